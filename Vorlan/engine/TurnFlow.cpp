@@ -1,0 +1,89 @@
+#include "GameManager.h"
+
+namespace vorlan {
+
+void GameManager::handleSquareTap(Int row, Int column) const {
+    GameState& state = *gameState_;
+    // The board never sends such a square; ignoring it keeps every access on the board.
+    if (!onBoard(row, column)) return;
+    if (state.isGameOver()) return;
+    const bool black = state.blackRound();
+    if (black ? state.blackAutoOperate() : state.whiteAutoOperate()) return;
+
+    const Square tapped{row, column};
+    const Int ownPiece = pieceCode(black);
+    switch (state.gamePhase()) {
+        case GamePhase::selectPiece:
+            if (black) state.incrementRoundNum();
+            if (state.chessBoardCell(tapped) != ownPiece) return;
+            state.setSelectedPiece(tapped);
+            calculateAvailableMoves(tapped);
+            state.setGamePhase(GamePhase::movePiece);
+            addHistory("选择了棋子 " + squareText(tapped));
+            return;
+
+        case GamePhase::movePiece: {
+            const std::optional<Square> selected = state.selectedPiece();
+            if (!selected) return;
+            if (state.availableMovesCell(tapped) == mark::reachable) {
+                moveSelectedPiece(*selected, tapped);
+                addHistory("移动棋子到 " + squareText(tapped));
+                scheduleManualHandOver(black);
+            } else if (state.chessBoardCell(tapped) == ownPiece) {
+                state.setSelectedPiece(tapped);
+                calculateAvailableMoves(tapped);
+                addHistory("重新选择了棋子 " + squareText(tapped));
+            }
+            return;
+        }
+
+        case GamePhase::placeArrow:
+            if (state.availableMovesCell(tapped) != mark::reachable) return;
+            state.setChessBoardCell(tapped, obstacleCode(black));
+            addHistory("放置障碍物在 " + squareText(tapped));
+            if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);
+            return;
+    }
+}
+
+void GameManager::moveSelectedPiece(Square selected, Square target) const {
+    GameState& state = *gameState_;
+    const Int code = state.chessBoardCell(selected);
+    state.setChessBoardCell(target, code);
+    state.setChessBoardCell(selected, cell::empty);
+    state.setSelectedPiece(target);
+    calculateAvailableMoves(target);
+    state.setGamePhase(GamePhase::placeArrow);
+}
+
+bool GameManager::runEndOfTurn() const {
+    GameState& state = *gameState_;
+    const bool won = checkAndHandleWinCondition();
+    state.setSelectedPiece(std::nullopt);
+    state.setAvailableMoves(Board{});
+    state.setGamePhase(GamePhase::selectPiece);
+    if (!won) state.toggleBlackRound();
+    state.setUnsavable(false);
+    return won;
+}
+
+void GameManager::handOverToAutomaticSide() const {
+    const GameState& state = *gameState_;
+    if (state.blackRound() && state.blackAutoOperate()) {
+        autoOperate(true);
+    } else if (!state.blackRound() && state.whiteAutoOperate()) {
+        autoOperate(false);
+    }
+}
+
+void GameManager::scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const {
+    // After a move the hand-over serves the side still to move. If that side has meanwhile
+    // placed its obstacle, the obstacle's own hand-over serves the next side; acting here too
+    // would start a second chain, which would go on to play the human side's pieces.
+    mainQueue().asyncAfter(kManualHandOverDelay, [manager = *this, onlyWhileSideToMove] {
+        if (onlyWhileSideToMove && *onlyWhileSideToMove != manager.gameState().blackRound()) return;
+        manager.handOverToAutomaticSide();
+    });
+}
+
+}  // namespace vorlan
