@@ -81,7 +81,7 @@ bool readAt(const std::vector<char>& image, size_t offset, T& out) {
 TEST(KettarExports, InoutIsTheOnlyExportedFunction) {
     ExportedSymbols exports;
     ASSERT_TRUE(readExports(KETTAR_LIBRARY_PATH, exports));
-    // The linker's own start-up hooks are not part of the interface.
+    // The linker's own start-up hooks do not count as the interface.
     exports.functions.erase("_init");
     exports.functions.erase("_fini");
     EXPECT_EQ(exports.functions, std::set<std::string>{"inout"});
