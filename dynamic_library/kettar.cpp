@@ -2,34 +2,43 @@
 
 #include <cstring>
 #include <iostream>
-#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int32_t kResult = 803;
+constexpr std::string_view kSuffix = "_modified";
 
-// strncpy with a count of size - 1, then a NUL in the last byte: the buffer always ends in NUL and
-// every byte after the copied text is zeroed.
-void copyTruncated(const std::string& text, char* output, size_t size) {
-    const size_t room = size - 1;
-    const size_t copied = text.size() < room ? text.size() : room;
-    std::memcpy(output, text.data(), copied);
-    std::memset(output + copied, 0, size - copied);
+// Copies as much of piece as fits below end and returns where the next piece goes.
+char* copyPart(std::string_view piece, char* at, const char* end) {
+    const size_t room = static_cast<size_t>(end - at);
+    const size_t count = piece.size() < room ? piece.size() : room;
+    std::memcpy(at, piece.data(), count);
+    return at + count;
+}
+
+// strncpy of text + suffix with a count of size - 1, then a NUL in the last byte: the buffer
+// always ends in NUL and every byte after the copied text is zeroed.
+void copyTruncated(std::string_view text, char* output, size_t size) {
+    const char* end = output + (size - 1);
+    char* at = copyPart(text, output, end);
+    at = copyPart(kSuffix, at, end);
+    std::memset(at, 0, static_cast<size_t>(output + size - at));
 }
 
 }  // namespace
 
+// Nothing here allocates, so no exception can reach a C caller.
 extern "C" int32_t inout(const char* input, char* output, size_t size) {
     // A null pointer is read as the empty text rather than dereferenced.
-    const std::string text = input != nullptr ? std::string(input) : std::string();
+    const std::string_view text = input != nullptr ? std::string_view(input) : std::string_view();
 
     std::cout << "动态链接库：函数得到了字符串参数：" << text << "。" << std::endl;
-    std::cout << "动态链接库：接下来函数返回字符串参数：" << text << "_modified。" << std::endl;
+    std::cout << "动态链接库：接下来函数返回字符串参数：" << text << kSuffix << "。" << std::endl;
 
-    const std::string result = text + "_modified";
     // size - 1 would wrap around for a size of 0 and write far past the buffer.
     if (output != nullptr && size > 0) {
-        copyTruncated(result, output, size);
+        copyTruncated(text, output, size);
     }
     return kResult;
 }
