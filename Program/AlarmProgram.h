@@ -70,7 +70,9 @@ class AlarmProgram {
     void startUp(std::shared_ptr<Sound> sound, const std::filesystem::path& alarmFile);
 
     // The timer's entry. A tick that falls due while another is still running (an alert is up)
-    // does not run inside it; it is given once, late, after that tick has finished.
+    // does not run inside it; it is given once, late, after that tick has finished. QTimer
+    // already behaves so (it never re-enters its own running handler); the guard keeps the
+    // rule for any timer that does.
     void timerFired();
 
     void handleTimerTick();

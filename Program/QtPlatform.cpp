@@ -1,9 +1,12 @@
 #include "QtPlatform.h"
 
+#include <dlfcn.h>
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,9 +23,13 @@ void QtMainQueue::asyncAfter(std::chrono::milliseconds delay, std::function<void
 void MessageBoxAlert::runModal(const AlertText& text) {
     QMessageBox box;
     // Alarm names are shown as written, never as markup or button mnemonics.
-    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text.message));
     box.setInformativeText(QString::fromStdString(text.informative));
+    box.setTextFormat(Qt::PlainText);
+    // QMessageBox leaves its informative label on automatic rich-text detection.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+    }
     QPushButton* button = box.addButton(
         QString::fromStdString(text.button).replace(QLatin1Char('&'), QLatin1String("&&")),
         QMessageBox::AcceptRole);
@@ -71,11 +78,43 @@ void MediaSound::stop() {
     onPlayerThread(player_, [player = player_] { player->stop(); });
 }
 
+namespace {
+
+// Qt 6.4's GStreamer player builds its pipeline from these elements without checking that
+// they exist, and crashes when one is missing; so look for them before making a player.
+// GStreamer is asked at run time, as Qt itself loads it only through its media plugin.
+bool gstreamerHasPlayerElements() {
+    if (qEnvironmentVariable("QT_MEDIA_BACKEND") != QLatin1String("gstreamer")) return true;
+    void* library = dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    using InitCheck = int (*)(int*, char***, void**);
+    using FactoryFind = void* (*)(const char*);
+    using Unref = void (*)(void*);
+    const auto initCheck = reinterpret_cast<InitCheck>(dlsym(library, "gst_init_check"));
+    const auto factoryFind =
+        reinterpret_cast<FactoryFind>(dlsym(library, "gst_element_factory_find"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(library, "gst_object_unref"));
+    // The library stays loaded: Qt's plugin uses it for the rest of the run.
+    if (initCheck == nullptr || factoryFind == nullptr || unref == nullptr) return false;
+    if (initCheck(nullptr, nullptr, nullptr) == 0) return false;
+    for (const char* element :
+         {"input-selector", "queue", "fakesink", "audioconvert", "audioresample", "volume",
+          "videoconvert", "uridecodebin", "autoaudiosink"}) {
+        void* factory = factoryFind(element);
+        if (factory == nullptr) return false;
+        unref(factory);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Sound> loadSound(const std::filesystem::path& file,
                                  std::chrono::milliseconds timeout) {
     const QString path = QString::fromStdString(file.string());
     const QFileInfo info(path);
     if (file.empty() || !info.isFile() || !info.isReadable()) return nullptr;
+    if (!gstreamerHasPlayerElements()) return nullptr;
 
     auto player = std::make_unique<QMediaPlayer>();
     if (!player->isAvailable()) return nullptr;
