@@ -8,10 +8,11 @@ namespace vorlan {
 
 namespace {
 
-enum class Strategy { random, unknown };
+enum class Strategy { random, monteCarlo, unknown };
 
 Strategy strategyNamed(const std::string& name) {
     if (name == kRandomStrategy) return Strategy::random;
+    if (name == kMonteCarloStrategy) return Strategy::monteCarlo;
     return Strategy::unknown;
 }
 
@@ -40,6 +41,7 @@ void GameManager::automaticSelect(bool player) const {
     if (state.blackRound()) state.incrementRoundNum();
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
         case Strategy::random: randomSelect(); break;
+        case Strategy::monteCarlo: mcSelect(); break;
         case Strategy::unknown: return reportUnknownStrategy();
     }
     mainQueue().asyncAfter(kAfterSelectDelay, [manager = *this] {
@@ -55,6 +57,7 @@ void GameManager::automaticMove(bool player) const {
     const std::vector<Square> moves = getAllAvailableMoves();
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
         case Strategy::random: randomMove(moves, *selected); break;
+        case Strategy::monteCarlo: mcMove(moves, *selected); break;
         case Strategy::unknown: return reportUnknownStrategy();
     }
     mainQueue().asyncAfter(kAfterMoveDelay, [manager = *this, player] {
@@ -67,6 +70,7 @@ void GameManager::automaticPlace(bool player) const {
     const Int obstacle = obstacleCode(player);
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
         case Strategy::random: randomPlace(obstacle); break;
+        case Strategy::monteCarlo: mcPlace(obstacle); break;
         case Strategy::unknown: return reportUnknownStrategy();
     }
     if (runEndOfTurn()) return;

@@ -45,6 +45,35 @@ public:
     void randomMove(const std::vector<Square>& availableMovesList, Square selected) const;
     void randomPlace(Int obstacleType) const;
 
+    // Monte Carlo player: one search per turn at the select step, recorded in mcList and
+    // replayed by the move and place steps; every step falls back to the random player.
+    void mcSelect() const;
+    void mcMove(const std::vector<Square>& availableMovesList, Square selected) const;
+    void mcPlace(Int obstacleType) const;
+    void generateMcListForCurrentTurn() const;
+    void generateRandomMcList() const;
+
+    // Monte Carlo search on board copies; never writes the state. The search blocks its caller
+    // while the candidates' playouts run on the parallel loop.
+    std::vector<CompleteMove> getAllPossibleMoves(const Board& board, bool isBlack) const;
+    std::optional<CompleteMove> findBestMoveWithMonteCarlo(const Board& board, bool isBlack) const;
+    double simulateRandomGame(const CompleteMove& from, const Board& board, bool isBlack) const;
+    bool isGameOver(const Board& board, bool isBlackTurn) const;
+    double calculateFinalScore(const Board& board, bool originalIsBlack) const;
+    std::optional<CompleteMove> getRandomMove(const Board& board, bool isBlack) const;
+
+    static constexpr std::size_t kMaxCandidates = 10;
+    static constexpr int kPlayoutsPerCandidate = 30;
+
+    // Board evaluation; only evaluateBoard reads the state (its eight factors, on every call).
+    // Squares passed in must lie on the board.
+    std::vector<Square> calculateSimuMoves(Square from, const Board& board) const;
+    double controlScore(bool forBlack, const Board& board, double factor) const;
+    double safetyScore(bool forBlack, const Board& board, double factor,
+                       double factorSurround) const;
+    double centerScore(bool forBlack, const Board& board, double factor) const;
+    double evaluateBoard(const Board& board, bool originalIsBlack) const;
+
     static constexpr MainQueue::Duration kManualHandOverDelay{500};
     static constexpr MainQueue::Duration kAutoStepDelay{200};
     static constexpr MainQueue::Duration kAfterSelectDelay{200};

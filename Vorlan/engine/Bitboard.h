@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "Types.h"
+
+// The board as 64-bit words for the Monte Carlo search: bit (row * 8 + column) stands for one
+// square, so bit order is the row-by-row, column-by-column order of the rules. Nothing here
+// allocates.
+namespace vorlan::bits {
+
+using Bits = std::uint64_t;
+using Index = int;  // 0..63, row * 8 + column
+
+inline constexpr Index indexOf(Int row, Int column) {
+    return static_cast<Index>(row * 8 + column);
+}
+inline constexpr Index indexOf(Square s) {
+    return indexOf(s.row, s.column);
+}
+inline constexpr Square squareOf(Index i) {
+    return {i / 8, i % 8};
+}
+inline constexpr Bits bitOf(Index i) {
+    return Bits{1} << i;
+}
+
+inline constexpr int count(Bits b) {
+    return std::popcount(b);
+}
+// The lowest square of a non-empty set, i.e. the first in row order.
+inline constexpr Index lowest(Bits b) {
+    return std::countr_zero(b);
+}
+inline constexpr Index highest(Bits b) {
+    return 63 - std::countl_zero(b);
+}
+
+// The squares strictly beyond each square along each of the eight lines, in kLineOrder.
+struct RayTable {
+    std::array<std::array<Bits, 64>, 8> ray{};
+};
+
+inline constexpr RayTable makeRays() {
+    RayTable t;
+    for (std::size_t d = 0; d < kLineOrder.size(); ++d)
+        for (Index i = 0; i < 64; ++i) {
+            Bits b = 0;
+            for (Int r = i / 8 + kLineOrder[d].rowStep, c = i % 8 + kLineOrder[d].columnStep;
+                 onBoard(r, c); r += kLineOrder[d].rowStep, c += kLineOrder[d].columnStep)
+                b |= bitOf(indexOf(r, c));
+            t.ray[d][i] = b;
+        }
+    return t;
+}
+
+inline constexpr RayTable kRays = makeRays();
+
+// A line runs towards higher bit indices when it steps down a row, or right within a row.
+inline constexpr bool runsUp(std::size_t d) {
+    return kLineOrder[d].rowStep > 0 ||
+           (kLineOrder[d].rowStep == 0 && kLineOrder[d].columnStep > 0);
+}
+
+// The empty squares reachable from `from` along line d, stopping before the first occupied one.
+template <std::size_t d>
+inline Bits lineReach(Index from, Bits occupied) {
+    const Bits ray = kRays.ray[d][from];
+    const Bits blockers = ray & occupied;
+    if constexpr (runsUp(d)) {
+        // Everything below the nearest (lowest) blocker; all of the ray when nothing blocks.
+        return ray & ((blockers & (~blockers + 1)) - 1);
+    } else {
+        if (blockers == 0) return ray;
+        return ray & ~(~Bits{0} >> std::countl_zero(blockers));
+    }
+}
+
+// Every empty square a queen on `from` reaches; the cell of `from` itself is never read.
+inline Bits reach(Index from, Bits occupied) {
+    return lineReach<0>(from, occupied) | lineReach<1>(from, occupied) |
+           lineReach<2>(from, occupied) | lineReach<3>(from, occupied) |
+           lineReach<4>(from, occupied) | lineReach<5>(from, occupied) |
+           lineReach<6>(from, occupied) | lineReach<7>(from, occupied);
+}
+
+namespace detail {
+template <std::size_t d, class F>
+inline void visitLine(Index from, Bits occupied, F& f) {
+    Bits b = lineReach<d>(from, occupied);
+    while (b) {
+        const Index i = runsUp(d) ? lowest(b) : highest(b);  // nearest square first
+        b &= ~bitOf(i);
+        f(i);
+    }
+}
+}  // namespace detail
+
+// Calls f(index) for each reachable square in line order, nearest square first.
+template <class F>
+inline void forEachInLineOrder(Index from, Bits occupied, F&& f) {
+    detail::visitLine<0>(from, occupied, f);
+    detail::visitLine<1>(from, occupied, f);
+    detail::visitLine<2>(from, occupied, f);
+    detail::visitLine<3>(from, occupied, f);
+    detail::visitLine<4>(from, occupied, f);
+    detail::visitLine<5>(from, occupied, f);
+    detail::visitLine<6>(from, occupied, f);
+    detail::visitLine<7>(from, occupied, f);
+}
+
+// The n-th (from 0) square of a set in bit order; n must be below count(b).
+inline Index nthSquare(Bits b, int n) {
+    for (; n > 0; --n) b &= b - 1;
+    return lowest(b);
+}
+
+// A board reduced to what moves and evaluation look at: which squares block, and where each
+// side's pieces stand. Obstacles of either colour only block.
+struct Position {
+    Bits occupied = 0;
+    std::array<Bits, 2> pieces{};  // [0] white, [1] black
+
+    Bits& piecesOf(bool black) { return pieces[black ? 1 : 0]; }
+    Bits piecesOf(bool black) const { return pieces[black ? 1 : 0]; }
+
+    static Position fromBoard(const Board& board) {
+        Position p;
+        for (Index i = 0; i < 64; ++i) {
+            const Int code = board[i / 8][i % 8];
+            if (code == cell::empty) continue;
+            p.occupied |= bitOf(i);
+            if (code == cell::blackPiece) p.pieces[1] |= bitOf(i);
+            if (code == cell::whitePiece) p.pieces[0] |= bitOf(i);
+        }
+        return p;
+    }
+
+    // Writes one cell code, as a write to a board cell would.
+    void setCell(Index i, Int code) {
+        const Bits b = bitOf(i);
+        occupied &= ~b;
+        pieces[0] &= ~b;
+        pieces[1] &= ~b;
+        if (code != cell::empty) occupied |= b;
+        if (code == cell::blackPiece) pieces[1] |= b;
+        if (code == cell::whitePiece) pieces[0] |= b;
+    }
+};
+
+// A complete move in square indices.
+struct Move {
+    Index piece = 0;
+    Index target = 0;
+    Index arrow = 0;
+};
+
+inline CompleteMove toCompleteMove(Move m) {
+    return {squareOf(m.piece), squareOf(m.target), squareOf(m.arrow)};
+}
+inline Move toMove(const CompleteMove& m) {
+    return {indexOf(m.piece), indexOf(m.target), indexOf(m.arrow)};
+}
+
+// Applies a complete move of one side in the order of the rules: target, then the vacated
+// square, then the obstacle (which may land on the vacated square).
+inline void apply(Position& p, Move m, bool black) {
+    p.setCell(m.target, pieceCode(black));
+    p.setCell(m.piece, cell::empty);
+    p.setCell(m.arrow, obstacleCode(black));
+}
+
+// True when some piece of the side can move. Such a piece always has a complete move too: the
+// square it has just left is open to its obstacle.
+inline bool canMove(const Position& p, bool black) {
+    for (Bits b = p.piecesOf(black); b; b &= b - 1)
+        if (reach(lowest(b), p.occupied)) return true;
+    return false;
+}
+
+}  // namespace vorlan::bits
