@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "GamePhase.h"
+#include "HistoryEntry.h"
+#include "Types.h"
+
+namespace vorlan {
+
+// Why a record could not be written or read; what() says which key and what was wrong.
+class GameDataError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One saved game: the record behind a save file. A plain value fixed when it is made; the
+// JSON object has one key per field, named like the field, written in field order.
+class GameData {
+  public:
+    // The twenty fields in field order; the record is made from one of these, e.g.
+    // GameData({.chessBoard = board, .blackRound = true, ...}).
+    struct Fields {
+        Board chessBoard{};
+        bool blackRound = true;
+        std::vector<HistoryEntry> history;
+        std::optional<Int> selectedPieceRow;
+        std::optional<Int> selectedPieceCol;
+        GamePhase gamePhase = GamePhase::selectPiece;
+        Board availableMoves{};
+        bool isGameOver = false;
+        std::string blackStrategy;
+        std::string whiteStrategy;
+        Int roundNum = 0;
+        std::vector<Int> mcList;
+        double blackControlFactor = 0;
+        double blackSafetyFactor = 0;
+        double blackSurroundFactor = 0;
+        double blackCenterFactor = 0;
+        double whiteControlFactor = 0;
+        double whiteSafetyFactor = 0;
+        double whiteSurroundFactor = 0;
+        double whiteCenterFactor = 0;
+
+        friend bool operator==(const Fields&, const Fields&) = default;
+    };
+
+    // The key texts, in field order.
+    static constexpr std::array<std::string_view, 20> kCodingKeys{
+        "chessBoard",          "blackRound",         "history",
+        "selectedPieceRow",    "selectedPieceCol",   "gamePhase",
+        "availableMoves",      "isGameOver",         "blackStrategy",
+        "whiteStrategy",       "roundNum",           "mcList",
+        "blackControlFactor",  "blackSafetyFactor",  "blackSurroundFactor",
+        "blackCenterFactor",   "whiteControlFactor", "whiteSafetyFactor",
+        "whiteSurroundFactor", "whiteCenterFactor"};
+
+    explicit GameData(Fields fields) : fields_(std::move(fields)) {}
+
+    // The file's text: one compact UTF-8 JSON object. Throws GameDataError when a factor is
+    // not finite or a text is not valid UTF-8; nothing is produced then.
+    std::string encode() const;
+
+    // Reads a whole file's text into a complete record or throws GameDataError. Beyond the
+    // JSON types of the fields, it refuses what this engine cannot hold or show: a board or
+    // mark array that is not 8 by 8, a cell code outside 0..4, a mark outside 0..2, and a
+    // selected square off the board.
+    static GameData decode(std::string_view text);
+
+    const Fields& fields() const { return fields_; }
+    const Board& chessBoard() const { return fields_.chessBoard; }
+    bool blackRound() const { return fields_.blackRound; }
+    const std::vector<HistoryEntry>& history() const { return fields_.history; }
+    std::optional<Int> selectedPieceRow() const { return fields_.selectedPieceRow; }
+    std::optional<Int> selectedPieceCol() const { return fields_.selectedPieceCol; }
+    GamePhase gamePhase() const { return fields_.gamePhase; }
+    const Board& availableMoves() const { return fields_.availableMoves; }
+    bool isGameOver() const { return fields_.isGameOver; }
+    const std::string& blackStrategy() const { return fields_.blackStrategy; }
+    const std::string& whiteStrategy() const { return fields_.whiteStrategy; }
+    Int roundNum() const { return fields_.roundNum; }
+    const std::vector<Int>& mcList() const { return fields_.mcList; }
+    double blackControlFactor() const { return fields_.blackControlFactor; }
+    double blackSafetyFactor() const { return fields_.blackSafetyFactor; }
+    double blackSurroundFactor() const { return fields_.blackSurroundFactor; }
+    double blackCenterFactor() const { return fields_.blackCenterFactor; }
+    double whiteControlFactor() const { return fields_.whiteControlFactor; }
+    double whiteSafetyFactor() const { return fields_.whiteSafetyFactor; }
+    double whiteSurroundFactor() const { return fields_.whiteSurroundFactor; }
+    double whiteCenterFactor() const { return fields_.whiteCenterFactor; }
+
+    // Both selection keys present: the selected square; otherwise no selection.
+    std::optional<Square> selectedPiece() const;
+
+    friend bool operator==(const GameData&, const GameData&) = default;
+
+  private:
+    Fields fields_;
+};
+
+}  // namespace vorlan
