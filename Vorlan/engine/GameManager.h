@@ -39,6 +39,13 @@ public:
     // Win check and clean-up after an obstacle; true when the obstacle ended the game.
     bool runEndOfTurn() const;
 
+    // Saving and loading; url is a plain file-system path. saveGame and loadGame open their
+    // panel and return at once; the two file operations report their own failures on stdout.
+    void saveGame() const;
+    bool saveChessBoardToJSON(const std::string& url) const;
+    void loadGame() const;
+    bool loadChessBoardFromJSON(const std::string& url) const;
+
     // Automatic players.
     void autoOperate(bool player) const;
     void randomSelect() const;
