@@ -27,8 +27,17 @@ inline constexpr Bits bitOf(Index i) {
     return Bits{1} << i;
 }
 
+// Without a hardware popcount (x86-64's baseline) std::popcount is a library call; the
+// bit-parallel sum is several times faster there.
 inline constexpr int count(Bits b) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#else
     return std::popcount(b);
+#endif
 }
 // The lowest square of a non-empty set, i.e. the first in row order.
 inline constexpr Index lowest(Bits b) {
@@ -73,8 +82,10 @@ inline Bits lineReach(Index from, Bits occupied) {
         // Everything below the nearest (lowest) blocker; all of the ray when nothing blocks.
         return ray & ((blockers & (~blockers + 1)) - 1);
     } else {
-        if (blockers == 0) return ray;
-        return ray & ~(~Bits{0} >> std::countl_zero(blockers));
+        // Everything above the nearest (highest) blocker. Without branches: with no blocker,
+        // the mask from (blockers | 1) covers only square 0, which the last term restores.
+        const Bits atOrBelow = ~Bits{0} >> std::countl_zero(blockers | 1);
+        return (ray & ~atOrBelow) | (ray & static_cast<Bits>(blockers == 0));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -14,6 +15,19 @@ namespace vorlan::bits {
 
 inline constexpr int kMaxRandomMovesPerPlayout = 8;
 
+// A uniformly random number below n (0 < n < 2^32) by Lemire's multiply-and-reject, which
+// avoids the division that the standard distribution makes on every call.
+template <class Engine>
+std::uint32_t uniformBelow(Engine& engine, std::uint32_t n) {
+    static_assert(Engine::min() == 0 && Engine::max() == ~std::uint64_t{0}, "64-bit engine");
+    std::uint64_t m = (engine() >> 32) * n;
+    if (static_cast<std::uint32_t>(m) < n) {
+        const std::uint32_t threshold = (0u - n) % n;
+        while (static_cast<std::uint32_t>(m) < threshold) m = (engine() >> 32) * n;
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+}
+
 // Number of complete moves of a side, without building them.
 inline std::uint64_t countCompleteMoves(const Position& p, bool black) {
     std::uint64_t total = 0;
@@ -26,46 +40,46 @@ inline std::uint64_t countCompleteMoves(const Position& p, bool black) {
     return total;
 }
 
-// Draws one complete move of the side uniformly among all of them: count every move, draw an
-// index, walk to it. False when the side has none.
+// Draws one complete move of the side uniformly among all of them, without counting them all:
+// pick a (piece, target) pair uniformly, then a number u below a bound on any pair's obstacle
+// count, and keep the pair only if u is below its own count n, with obstacle number u. Each
+// complete move then has the same chance per try. Every pair has n >= 1 (the square just left
+// is open to the obstacle), so a try succeeds with chance at least 1/bound. False when the side
+// has no piece that can move, which is exactly when it has no complete move.
 template <class Engine>
 bool randomMove(const Position& p, bool black, Engine& engine, Move& out) {
-    // At most 64 pieces with at most 27 targets each; each target has at most 27 obstacles.
+    std::array<Index, 64> fromOf;
     std::array<Bits, 64> targetsOf;
-    std::array<std::uint8_t, 64 * 27> obstacles;
-    int pieces = 0;
+    std::array<int, 64> pairsUpTo;  // pairs of the pieces before and including this one
+    int movable = 0;
     int pairs = 0;
-    std::uint64_t total = 0;
     for (Bits ps = p.piecesOf(black); ps; ps &= ps - 1) {
         const Index from = lowest(ps);
-        const Bits vacated = p.occupied & ~bitOf(from);
         const Bits targets = reach(from, p.occupied);
-        targetsOf[pieces++] = targets;
-        for (Bits t = targets; t; t &= t - 1) {
-            const int n = count(reach(lowest(t), vacated));
-            obstacles[pairs++] = static_cast<std::uint8_t>(n);
-            total += static_cast<std::uint64_t>(n);
-        }
+        if (!targets) continue;
+        fromOf[movable] = from;
+        targetsOf[movable] = targets;
+        pairs += count(targets);
+        pairsUpTo[movable++] = pairs;
     }
-    if (total == 0) return false;
+    if (pairs == 0) return false;
 
-    std::uint64_t k = std::uniform_int_distribution<std::uint64_t>(0, total - 1)(engine);
-    int pair = 0;
-    int piece = 0;
-    for (Bits ps = p.piecesOf(black); ps; ps &= ps - 1, ++piece) {
-        for (Bits t = targetsOf[piece]; t; t &= t - 1, ++pair) {
-            if (k >= obstacles[pair]) {
-                k -= obstacles[pair];
-                continue;
-            }
-            const Index from = lowest(ps);
-            const Index target = lowest(t);
-            out = {from, target,
-                   nthSquare(reach(target, p.occupied & ~bitOf(from)), static_cast<int>(k))};
+    // Obstacle squares are empty squares along a queen's lines: at most 27, at most all empties.
+    const int bound = std::min(27, count(~p.occupied));
+    for (;;) {
+        const int pair = static_cast<int>(uniformBelow(engine, static_cast<std::uint32_t>(pairs)));
+        int piece = 0;
+        while (pair >= pairsUpTo[piece]) ++piece;
+        const int before = piece == 0 ? 0 : pairsUpTo[piece - 1];
+        const Index from = fromOf[piece];
+        const Index target = nthSquare(targetsOf[piece], pair - before);
+        const Bits obstacles = reach(target, p.occupied & ~bitOf(from));
+        const int u = static_cast<int>(uniformBelow(engine, static_cast<std::uint32_t>(bound)));
+        if (u < count(obstacles)) {
+            out = {from, target, nthSquare(obstacles, u)};
             return true;
         }
     }
-    return false;  // not reached: k is below the total
 }
 
 // The end test of a playout, made with the side about to move: has the other side, which has
