@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <tuple>
 
 #include "GameFixtures.h"
 #include "GameManager.h"
@@ -98,24 +99,51 @@ TEST_F(MonteCarloSearch, FastFormsEqualThePlainReferenceOnReachablePositions) {
 }
 
 TEST_F(MonteCarloSearch, RandomMoveIsUniformOverCompleteMoves) {
-    // Black's piece on (0,0) has four complete moves along the top row, the one on (7,7) a
-    // single one: a draw that were uniform over pieces would give that one half the draws.
-    const Board board = boardFromRows({"10033333", "33333333", "33333333", "33333333", "33333333",
-                                       "33333333", "33333333", "33333301"});
-    const auto all = reference::allPossibleMoves(board, true);
-    ASSERT_EQ(all.size(), 5u);
-    std::map<std::size_t, int> hits;
-    constexpr int kDraws = 50000;
-    for (int i = 0; i < kDraws; ++i) {
-        const std::optional<CompleteMove> m = manager.getRandomMove(board, true);
-        ASSERT_TRUE(m);
-        const auto at = std::find(all.begin(), all.end(), *m);
-        ASSERT_NE(at, all.end());
-        ++hits[static_cast<std::size_t>(at - all.begin())];
+    struct Case {
+        const char* name;
+        Board board;
+        bool byPair;  // compare the share of each (piece, target) pair instead of each move
+    };
+    const Case cases[] = {
+        // (0,0) has four complete moves, (7,7) one: uniform over pieces would give that one half.
+        {"five moves",
+         boardFromRows({"10033333", "33333333", "33333333", "33333333", "33333333", "33333333",
+                        "33333333", "33333301"}),
+         false},
+        // (0,0) has one target with 7 obstacles; the targets of (7,7) have very different counts.
+        {"open board",
+         boardFromRows({"10300000", "33000000", "", "", "", "", "00000030", "00000001"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto all = reference::allPossibleMoves(c.board, true);
+        auto keyOf = [&](const CompleteMove& m) {
+            return c.byPair ? CompleteMove{m.piece, m.target, {}} : m;
+        };
+        auto less = [](const CompleteMove& a, const CompleteMove& b) {
+            auto t = [](const CompleteMove& m) {
+                return std::tuple(m.piece.row, m.piece.column, m.target.row, m.target.column,
+                                  m.arrow.row, m.arrow.column);
+            };
+            return t(a) < t(b);
+        };
+        std::map<CompleteMove, double, decltype(less)> expected(less);
+        std::map<CompleteMove, int, decltype(less)> hits(less);
+        for (const CompleteMove& m : all)
+            expected[keyOf(m)] += 1.0 / static_cast<double>(all.size());
+        constexpr int kDraws = 100000;
+        for (int i = 0; i < kDraws; ++i) {
+            const std::optional<CompleteMove> m = manager.getRandomMove(c.board, true);
+            ASSERT_TRUE(m);
+            ASSERT_NE(std::find(all.begin(), all.end(), *m), all.end());
+            ++hits[keyOf(*m)];
+        }
+        ASSERT_GT(expected.size(), 2u);
+        for (const auto& [key, share] : expected)
+            EXPECT_NEAR(hits[key], share * kDraws, 0.12 * share * kDraws)
+                << squareText(key.piece) << squareText(key.target) << squareText(key.arrow);
+        EXPECT_FALSE(manager.getRandomMove(c.board, false));
     }
-    for (std::size_t i = 0; i < all.size(); ++i)
-        EXPECT_NEAR(hits[i], kDraws / 5, kDraws / 50) << "move " << i;
-    EXPECT_FALSE(manager.getRandomMove(board, false));
 }
 
 TEST_F(MonteCarloSearch, NoCompleteMoveMeansNoResultAndNoLine) {
