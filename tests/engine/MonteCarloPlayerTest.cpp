@@ -180,6 +180,10 @@ struct WholeGame {
     const char* white;
 };
 
+void PrintTo(const WholeGame& game, std::ostream* out) {
+    *out << game.name;
+}
+
 class MonteCarloGames : public MonteCarloPlayer, public ::testing::WithParamInterface<WholeGame> {};
 
 // Plays to the win without clicks; every search prints its two lines, and the history of each
