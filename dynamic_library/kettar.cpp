@@ -31,7 +31,7 @@ void copyTruncated(std::string_view text, char* output, size_t size) {
 // Nothing here allocates, so no exception can reach a C caller.
 extern "C" int32_t inout(const char* input, char* output, size_t size) {
     // A null pointer is read as the empty text rather than dereferenced.
-    const std::string_view text = input != nullptr ? std::string_view(input) : std::string_view();
+    const std::string_view text(input != nullptr ? input : "");
 
     std::cout << "动态链接库：函数得到了字符串参数：" << text << "。" << std::endl;
     std::cout << "动态链接库：接下来函数返回字符串参数：" << text << kSuffix << "。" << std::endl;

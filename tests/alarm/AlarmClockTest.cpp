@@ -126,6 +126,7 @@ struct SecondCase {
     Local start;
     std::string alarm;
     std::optional<Millis> firesAt;  // virtual time of the one alert, if any
+    friend void PrintTo(const SecondCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class AlarmClockSeconds : public AlarmClock, public ::testing::WithParamInterface<SecondCase> {};

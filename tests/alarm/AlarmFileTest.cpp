@@ -42,6 +42,8 @@ struct ReadCase {
     std::vector<ExpectedAlarm> alarms;
     // On failure (listing empty and no alarms expected to load): text the reason must hold.
     const char* reason = nullptr;
+    // Keeps test names short: gtest would otherwise print the bytes of the whole case.
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 };
 
 std::string alarmObject(const std::string& members) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMessageBox>
@@ -160,11 +161,14 @@ struct AlertUser {
     std::vector<QString> message;
     std::vector<QStringList> buttons;
     std::vector<Qt::TextFormat> formats;
+    QPointer<QMessageBox> answered;
 
     void answerNext() {
         QTimer::singleShot(20, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return answerNext();
+            // A slow run may still show the alert answered before; wait for the next one.
+            if (box == nullptr || box == answered.data()) return answerNext();
+            answered = box;
             message.push_back(box->text());
             informative.push_back(box->informativeText());
             QStringList texts;
@@ -206,6 +210,11 @@ class RunningClock : public Clock {
             std::chrono::duration_cast<std::chrono::milliseconds>(instant - start_).count() - 300;
         const auto second = static_cast<int>(sinceStart < 0 ? 59 : (sinceStart / 1000) % 60);
         return {sinceStart < 0 ? 6 : 7, sinceStart < 0 ? 59 : 0, second};
+    }
+
+    void restart() {
+        start_ = std::chrono::system_clock::now();
+        elapsed_.restart();
     }
 
     bool alertUp = false;
@@ -257,6 +266,8 @@ TEST(AlarmProgramOnQt, FiresBothAlarmsOfTheMinuteWithTheRealTimerAlertAndSound) 
         LineRecorder output;
         AlarmProgram program({clock, alert, mainQueue, tasks});
         program.startUp(loadSound(fixture, 10s), home.path() / "alarms.json");
+        // Loading may be slow under a sanitizer; the alarm minute starts from here.
+        clock.restart();
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [&] { program.timerFired(); });
