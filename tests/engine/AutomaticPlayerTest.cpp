@@ -19,12 +19,7 @@ protected:
     std::shared_ptr<GameState> state = newGame();
     GameManager manager{state};
 
-    std::vector<std::string> linesOldestFirst() const {
-        std::vector<std::string> lines;
-        const auto history = state->history();
-        for (auto it = history.rbegin(); it != history.rend(); ++it) lines.push_back(it->action);
-        return lines;
-    }
+    std::vector<std::string> linesOldestFirst() const { return testing::historyOldestFirst(*state); }
 };
 
 TEST_F(AutomaticPlayer, AutoOperateSchedulesNothingUnlessTheSideMayAct) {

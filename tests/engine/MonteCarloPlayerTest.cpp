@@ -28,12 +28,7 @@ class MonteCarloPlayer : public ::testing::Test {
     std::shared_ptr<GameState> state = newGame();
     GameManager manager{state};
 
-    std::vector<std::string> historyOldestFirst() const {
-        std::vector<std::string> lines;
-        const auto history = state->history();
-        for (auto it = history.rbegin(); it != history.rend(); ++it) lines.push_back(it->action);
-        return lines;
-    }
+    std::vector<std::string> historyOldestFirst() const { return testing::historyOldestFirst(*state); }
 };
 
 TEST_F(MonteCarloPlayer, BlackFromTheStartRecordsAndReplaysOneSearchedMove) {

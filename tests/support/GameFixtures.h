@@ -25,6 +25,14 @@ inline std::shared_ptr<GameState> newGame() {
     return state;
 }
 
+// The history lines, oldest first (the state keeps the newest first).
+inline std::vector<std::string> historyOldestFirst(const GameState& state) {
+    std::vector<std::string> lines;
+    const auto history = state.history();
+    for (auto it = history.rbegin(); it != history.rend(); ++it) lines.push_back(it->action);
+    return lines;
+}
+
 // Counts the change notifications of one GameState while it lives.
 class NotificationCounter {
 public:
