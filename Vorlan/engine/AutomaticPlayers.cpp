@@ -16,7 +16,9 @@ Strategy strategyNamed(const std::string& name) {
     return Strategy::unknown;
 }
 
-void reportUnknownStrategy() { printLine("未选中策略，棋局冻结"); }
+void reportUnknownStrategy() {
+    printLine("未选中策略，棋局冻结");
+}
 
 }  // namespace
 
@@ -25,14 +27,18 @@ void GameManager::autoOperate(bool player) const {
     if (state.isGameOver()) return;
     if (player != state.blackRound()) return;
     if (!(player ? state.blackAutoOperate() : state.whiteAutoOperate())) return;
-    mainQueue().asyncAfter(kAutoStepDelay, [manager = *this, player] { manager.automaticStep(player); });
+    mainQueue().asyncAfter(kAutoStepDelay,
+                           [manager = *this, player] { manager.automaticStep(player); });
 }
 
 void GameManager::automaticStep(bool player) const {
     switch (gameState_->gamePhase()) {
-        case GamePhase::selectPiece: return automaticSelect(player);
-        case GamePhase::movePiece: return automaticMove(player);
-        case GamePhase::placeArrow: return automaticPlace(player);
+        case GamePhase::selectPiece:
+            return automaticSelect(player);
+        case GamePhase::movePiece:
+            return automaticMove(player);
+        case GamePhase::placeArrow:
+            return automaticPlace(player);
     }
 }
 
@@ -40,9 +46,14 @@ void GameManager::automaticSelect(bool player) const {
     GameState& state = *gameState_;
     if (state.blackRound()) state.incrementRoundNum();
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random: randomSelect(); break;
-        case Strategy::monteCarlo: mcSelect(); break;
-        case Strategy::unknown: return reportUnknownStrategy();
+        case Strategy::random:
+            randomSelect();
+            break;
+        case Strategy::monteCarlo:
+            mcSelect();
+            break;
+        case Strategy::unknown:
+            return reportUnknownStrategy();
     }
     mainQueue().asyncAfter(kAfterSelectDelay, [manager = *this] {
         const GameState& s = manager.gameState();
@@ -56,9 +67,14 @@ void GameManager::automaticMove(bool player) const {
     if (!selected) return;
     const std::vector<Square> moves = getAllAvailableMoves();
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random: randomMove(moves, *selected); break;
-        case Strategy::monteCarlo: mcMove(moves, *selected); break;
-        case Strategy::unknown: return reportUnknownStrategy();
+        case Strategy::random:
+            randomMove(moves, *selected);
+            break;
+        case Strategy::monteCarlo:
+            mcMove(moves, *selected);
+            break;
+        case Strategy::unknown:
+            return reportUnknownStrategy();
     }
     mainQueue().asyncAfter(kAfterMoveDelay, [manager = *this, player] {
         if (!manager.gameState().isGameOver()) manager.autoOperate(player);
@@ -69,9 +85,14 @@ void GameManager::automaticPlace(bool player) const {
     GameState& state = *gameState_;
     const Int obstacle = obstacleCode(player);
     switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random: randomPlace(obstacle); break;
-        case Strategy::monteCarlo: mcPlace(obstacle); break;
-        case Strategy::unknown: return reportUnknownStrategy();
+        case Strategy::random:
+            randomPlace(obstacle);
+            break;
+        case Strategy::monteCarlo:
+            mcPlace(obstacle);
+            break;
+        case Strategy::unknown:
+            return reportUnknownStrategy();
     }
     if (runEndOfTurn()) return;
     mainQueue().asyncAfter(kAfterPlaceDelay, [manager = *this] {

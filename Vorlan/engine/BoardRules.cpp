@@ -25,8 +25,8 @@ void GameManager::initializeChessBoard() const {
 
 void GameManager::addHistory(const std::string& event) const {
     GameState& state = *gameState_;
-    std::string line = sideText(state.blackRound()) + " 第" + std::to_string(state.roundNum()) +
-                       "回合 " + event;
+    std::string line =
+        sideText(state.blackRound()) + " 第" + std::to_string(state.roundNum()) + "回合 " + event;
     state.insertHistoryAtFront(HistoryEntry(std::move(line)));
 }
 

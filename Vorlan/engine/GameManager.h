@@ -15,7 +15,7 @@ namespace vorlan {
 // It keeps nothing else, so any number of managers around one state are interchangeable;
 // delayed steps hold a copy, which keeps the state alive until they have run.
 class GameManager {
-public:
+  public:
     explicit GameManager(std::shared_ptr<GameState> gameState) : gameState_(std::move(gameState)) {}
 
     GameState& gameState() const { return *gameState_; }
@@ -87,7 +87,7 @@ public:
     static constexpr MainQueue::Duration kAfterMoveDelay{300};
     static constexpr MainQueue::Duration kAfterPlaceDelay{300};
 
-private:
+  private:
     std::vector<Square> piecesWithCode(Int code) const;
     void scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const;
     void handOverToAutomaticSide() const;

@@ -18,11 +18,14 @@ GameState::Subscription& GameState::Subscription::operator=(Subscription&& other
     return *this;
 }
 
-GameState::Subscription::~Subscription() { release(); }
+GameState::Subscription::~Subscription() {
+    release();
+}
 
 void GameState::Subscription::release() {
     if (auto registry = registry_.lock()) {
-        std::erase_if(registry->observers, [this](const auto& entry) { return entry.first == id_; });
+        std::erase_if(registry->observers,
+                      [this](const auto& entry) { return entry.first == id_; });
     }
     registry_.reset();
 }

@@ -49,12 +49,12 @@ inline const std::string kMonteCarloStrategy = "蒙特卡洛方法";
 // observer once before the value is stored, whether or not the value changes. Main thread only;
 // the Monte Carlo workers merely read the factors while the main thread waits for them.
 class GameState {
-public:
+  public:
     using Observer = std::function<void()>;
 
     // Keeps an observer subscribed while it lives.
     class Subscription {
-    public:
+      public:
         Subscription() = default;
         Subscription(Subscription&&) noexcept = default;
         Subscription& operator=(Subscription&& other) noexcept;
@@ -62,7 +62,7 @@ public:
         Subscription& operator=(const Subscription&) = delete;
         ~Subscription();
 
-    private:
+      private:
         friend class GameState;
         struct Registry;
         Subscription(std::weak_ptr<Registry> registry, std::uint64_t id)
@@ -79,7 +79,9 @@ public:
     [[nodiscard]] Subscription subscribe(Observer observer);
 
 #define VORLAN_DECLARE_ACCESSORS(Type, name, Name, initial) \
-    Type name() const { return name##_; }                   \
+    Type name() const {                                     \
+        return name##_;                                     \
+    }                                                       \
     void set##Name(Type value) {                            \
         notify();                                           \
         name##_ = std::move(value);                         \
@@ -88,8 +90,12 @@ public:
 #undef VORLAN_DECLARE_ACCESSORS
 
     // Cheap reads and the in-place changes the engine makes.
-    Int chessBoardCell(Square s) const { return chessBoard_[s.row][s.column]; }
-    Int availableMovesCell(Square s) const { return availableMoves_[s.row][s.column]; }
+    Int chessBoardCell(Square s) const {
+        return chessBoard_[s.row][s.column];
+    }
+    Int availableMovesCell(Square s) const {
+        return availableMoves_[s.row][s.column];
+    }
     void setChessBoardCell(Square s, Int code);
     void setAvailableMovesCell(Square s, Int mark);
     void insertHistoryAtFront(HistoryEntry entry);
@@ -97,7 +103,7 @@ public:
     void incrementRoundNum();
     void appendMcList(Int value);
 
-private:
+  private:
     void notify();
 
     std::shared_ptr<Subscription::Registry> registry_;

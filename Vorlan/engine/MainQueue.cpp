@@ -9,7 +9,9 @@ namespace {
 MainQueue* installedQueue = nullptr;
 }
 
-void installMainQueue(MainQueue* queue) { installedQueue = queue; }
+void installMainQueue(MainQueue* queue) {
+    installedQueue = queue;
+}
 
 MainQueue& mainQueue() {
     if (installedQueue == nullptr) {

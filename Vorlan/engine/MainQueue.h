@@ -9,7 +9,7 @@ namespace vorlan {
 // its delay has passed, in due-time order and one at a time with all other main-thread work.
 // Nothing cancels a step.
 class MainQueue {
-public:
+  public:
     using Step = std::function<void()>;
     using Duration = std::chrono::milliseconds;
 

@@ -33,7 +33,9 @@ inline constexpr Int reachable = 1;
 inline constexpr Int blocked = 2;
 }  // namespace mark
 
-inline constexpr Int pieceCode(bool black) { return black ? cell::blackPiece : cell::whitePiece; }
+inline constexpr Int pieceCode(bool black) {
+    return black ? cell::blackPiece : cell::whitePiece;
+}
 inline constexpr Int obstacleCode(bool black) {
     return black ? cell::blackObstacle : cell::whiteObstacle;
 }
@@ -47,8 +49,8 @@ struct Direction {
 };
 
 // Every walk along the eight queen lines uses this order, nearest square first.
-inline constexpr std::array<Direction, 8> kLineOrder{{
-    {-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}};
+inline constexpr std::array<Direction, 8> kLineOrder{
+    {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}};
 
 // A whole turn: the piece that moves, where it goes, and where its obstacle lands.
 struct CompleteMove {
@@ -58,7 +60,9 @@ struct CompleteMove {
     friend bool operator==(const CompleteMove&, const CompleteMove&) = default;
 };
 
-inline std::string sideText(bool black) { return black ? "黑方" : "白方"; }
+inline std::string sideText(bool black) {
+    return black ? "黑方" : "白方";
+}
 
 // "(row,column)" as squares appear in history lines.
 inline std::string squareText(Square s) {

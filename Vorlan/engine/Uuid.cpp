@@ -6,7 +6,9 @@ namespace vorlan {
 
 namespace {
 
-constexpr bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool isHyphenPosition(std::size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -22,7 +24,8 @@ Uuid Uuid::random() {
     auto& engine = randomEngine();
     for (std::size_t i = 0; i < uuid.bytes_.size(); i += 8) {
         std::uint64_t word = engine();
-        for (std::size_t k = 0; k < 8; ++k) uuid.bytes_[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
+        for (std::size_t k = 0; k < 8; ++k)
+            uuid.bytes_[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
     uuid.bytes_[6] = static_cast<std::uint8_t>((uuid.bytes_[6] & 0x0F) | 0x40);  // version 4
     uuid.bytes_[8] = static_cast<std::uint8_t>((uuid.bytes_[8] & 0x3F) | 0x80);  // RFC 4122 variant

@@ -10,7 +10,7 @@ namespace vorlan {
 
 // A random (version 4) UUID; its text form is 36 upper-case characters.
 class Uuid {
-public:
+  public:
     static Uuid random();
     // Accepts the 8-4-4-4-12 hexadecimal form in either case.
     static std::optional<Uuid> parse(std::string_view text);
@@ -19,7 +19,7 @@ public:
 
     friend bool operator==(const Uuid&, const Uuid&) = default;
 
-private:
+  private:
     std::array<std::uint8_t, 16> bytes_{};
 };
 

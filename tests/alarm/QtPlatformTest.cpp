@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>

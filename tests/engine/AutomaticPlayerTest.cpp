@@ -14,12 +14,14 @@ using testing::newGame;
 using testing::VirtualMainQueue;
 
 class AutomaticPlayer : public ::testing::Test {
-protected:
+  protected:
     VirtualMainQueue queue;
     std::shared_ptr<GameState> state = newGame();
     GameManager manager{state};
 
-    std::vector<std::string> linesOldestFirst() const { return testing::historyOldestFirst(*state); }
+    std::vector<std::string> linesOldestFirst() const {
+        return testing::historyOldestFirst(*state);
+    }
 };
 
 TEST_F(AutomaticPlayer, AutoOperateSchedulesNothingUnlessTheSideMayAct) {
@@ -29,7 +31,12 @@ TEST_F(AutomaticPlayer, AutoOperateSchedulesNothingUnlessTheSideMayAct) {
         bool player;
     };
     const Case cases[] = {
-        {"game over", [](GameState& s) { s.setBlackAutoOperate(true); s.setIsGameOver(true); }, true},
+        {"game over",
+         [](GameState& s) {
+             s.setBlackAutoOperate(true);
+             s.setIsGameOver(true);
+         },
+         true},
         {"not to move", [](GameState& s) { s.setWhiteAutoOperate(true); }, false},
         {"switch off", [](GameState&) {}, true},
     };
@@ -62,9 +69,12 @@ TEST_F(AutomaticPlayer, OneRandomTurnRunsOnTheDocumentedClock) {
 
     const auto lines = linesOldestFirst();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("黑方 第1回合 自动随机下棋 选择了棋子 \\([0-7],[0-7]\\)")));
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("黑方 第1回合 自动随机下棋 移动棋子到 \\([0-7],[0-7]\\)")));
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("黑方 第1回合 自动随机下棋 放置障碍物在 \\([0-7],[0-7]\\)")));
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex("黑方 第1回合 自动随机下棋 选择了棋子 \\([0-7],[0-7]\\)")));
+    EXPECT_TRUE(std::regex_match(
+        lines[1], std::regex("黑方 第1回合 自动随机下棋 移动棋子到 \\([0-7],[0-7]\\)")));
+    EXPECT_TRUE(std::regex_match(
+        lines[2], std::regex("黑方 第1回合 自动随机下棋 放置障碍物在 \\([0-7],[0-7]\\)")));
     EXPECT_EQ(state->roundNum(), 1);
     EXPECT_FALSE(state->unsavable());
 }
@@ -93,8 +103,9 @@ TEST_F(AutomaticPlayer, PendingStepStillRunsAfterANewGame) {
     queue.advance(200ms);
     EXPECT_EQ(state->roundNum(), 1);
     ASSERT_EQ(state->history().size(), 1u);
-    EXPECT_TRUE(std::regex_match(state->history()[0].action,
-                                 std::regex("黑方 第1回合 自动随机下棋 选择了棋子 \\([0-7],[0-7]\\)")));
+    EXPECT_TRUE(
+        std::regex_match(state->history()[0].action,
+                         std::regex("黑方 第1回合 自动随机下棋 选择了棋子 \\([0-7],[0-7]\\)")));
     const Square selected = *state->selectedPiece();
     EXPECT_EQ(state->chessBoardCell(selected), cell::blackPiece);
     queue.advance(10s);  // the follow-up call finds black's switch off
@@ -120,7 +131,8 @@ TEST_F(AutomaticPlayer, RandomMoveWithoutTargetsReturnsToSelect) {
     state->setGamePhase(GamePhase::movePiece);
     state->setAvailableMovesCell({1, 1}, mark::reachable);
     manager.randomMove({}, {0, 2});
-    EXPECT_EQ(state->history().front().action, "黑方 第0回合 自动随机下棋 当前棋子无有效移动，重新选择");
+    EXPECT_EQ(state->history().front().action,
+              "黑方 第0回合 自动随机下棋 当前棋子无有效移动，重新选择");
     EXPECT_EQ(state->gamePhase(), GamePhase::selectPiece);
     EXPECT_FALSE(state->selectedPiece());
     EXPECT_EQ(state->availableMoves(), Board{});
@@ -128,7 +140,8 @@ TEST_F(AutomaticPlayer, RandomMoveWithoutTargetsReturnsToSelect) {
 
 TEST_F(AutomaticPlayer, RandomSelectSkipsPiecesThatCannotMove) {
     // Only the piece on (7,7) can move; the one on (0,0) is boxed in.
-    state->setChessBoard(testing::boardFromRows({"13000000", "33000000", "", "", "", "", "", "00000001"}));
+    state->setChessBoard(
+        testing::boardFromRows({"13000000", "33000000", "", "", "", "", "", "00000001"}));
     for (int i = 0; i < 20; ++i) {
         state->setGamePhase(GamePhase::selectPiece);
         manager.randomSelect();
@@ -147,7 +160,8 @@ TEST_F(AutomaticPlayer, RandomSelectSkipsPiecesThatCannotMove) {
 // Plays whole games with both sides random and checks what must hold at every step.
 TEST_F(AutomaticPlayer, RandomAgainstRandomPlaysToTheWin) {
     const std::regex line(
-        "(黑方|白方) 第[0-9]+回合 (自动随机下棋 (选择了棋子|移动棋子到|放置障碍物在) \\([0-7],[0-7]\\)|获胜)");
+        "(黑方|白方) 第[0-9]+回合 (自动随机下棋 (选择了棋子|移动棋子到|放置障碍物在) "
+        "\\([0-7],[0-7]\\)|获胜)");
     for (int game = 0; game < 20; ++game) {
         manager.initializeChessBoard();
         state->setBlackRound(true);

@@ -71,8 +71,9 @@ TEST(CalculateAvailableMoves, MarksTheLinesOfTheStartingCornerPiece) {
     EXPECT_EQ(state->availableMoves(), expected);
     EXPECT_EQ(counter.count(), 1 + 21);  // the cleared marks, then one per marked square
 
-    const std::vector<Square> reachable = {{0, 0}, {0, 1}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3}, {2, 2},
-                                           {2, 4}, {3, 2}, {3, 5}, {4, 2}, {4, 6}, {5, 2}, {6, 2}};
+    const std::vector<Square> reachable = {{0, 0}, {0, 1}, {0, 3}, {0, 4}, {1, 1},
+                                           {1, 2}, {1, 3}, {2, 2}, {2, 4}, {3, 2},
+                                           {3, 5}, {4, 2}, {4, 6}, {5, 2}, {6, 2}};
     EXPECT_EQ(manager.getAllAvailableMoves(), reachable);
 }
 
@@ -122,11 +123,20 @@ TEST(CheckWinCondition, DependsOnWhetherTheOtherSideCanMove) {
         bool over;
     };
     const Case cases[] = {
-        {"start, black just moved", {"00100100", "", "10000001", "", "", "20000002", "", "00200200"}, true, false},
+        {"start, black just moved",
+         {"00100100", "", "10000001", "", "", "20000002", "", "00200200"},
+         true,
+         false},
         {"white boxed in", {"21000000", "33000000"}, true, true},
         {"white has no pieces", {"10000000"}, true, true},
-        {"one white piece still free", {"21000000", "33000000", "", "", "", "", "", "00000002"}, true, false},
-        {"black boxed in, white to move", {"12000000", "44000000", "", "", "", "", "", "00000002"}, false, true},
+        {"one white piece still free",
+         {"21000000", "33000000", "", "", "", "", "", "00000002"},
+         true,
+         false},
+        {"black boxed in, white to move",
+         {"12000000", "44000000", "", "", "", "", "", "00000002"},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         auto state = std::make_shared<GameState>();

@@ -48,8 +48,14 @@ TEST(GameState, EveryWriteNotifiesOnceEvenWithoutChange) {
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"unchanged bool", [&] { state.setIsGameOver(false); }},
         {"unchanged string", [&] { state.setBlackStrategy("纯随机下棋"); }},
-        {"one board cell", [&] { state.setChessBoardCell({3, 4}, 1); }},
-        {"one mark cell", [&] { state.setAvailableMovesCell({3, 4}, 2); }},
+        {"one board cell",
+         [&] {
+             state.setChessBoardCell({3, 4}, 1);
+         }},
+        {"one mark cell",
+         [&] {
+             state.setAvailableMovesCell({3, 4}, 2);
+         }},
         {"history insertion", [&] { state.insertHistoryAtFront(HistoryEntry("x")); }},
         {"toggle", [&] { state.toggleBlackRound(); }},
         {"plus one", [&] { state.incrementRoundNum(); }},
@@ -158,9 +164,10 @@ TEST(Uuid, FreshIdsAreUpperCaseVersion4TextsThatParseBack) {
 TEST(Uuid, ParseRejectsMalformedTexts) {
     EXPECT_EQ(Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->text(),
               "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-    for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
-                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
-                            "E621E1F8+C36C-495A-93FC-0C247A3E6E5F", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F"}) {
+    for (const char* bad :
+         {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+          "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+          "E621E1F8+C36C-495A-93FC-0C247A3E6E5F", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F"}) {
         EXPECT_FALSE(Uuid::parse(bad).has_value()) << bad;
     }
 }

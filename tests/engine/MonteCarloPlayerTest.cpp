@@ -28,7 +28,9 @@ class MonteCarloPlayer : public ::testing::Test {
     std::shared_ptr<GameState> state = newGame();
     GameManager manager{state};
 
-    std::vector<std::string> historyOldestFirst() const { return testing::historyOldestFirst(*state); }
+    std::vector<std::string> historyOldestFirst() const {
+        return testing::historyOldestFirst(*state);
+    }
 };
 
 TEST_F(MonteCarloPlayer, BlackFromTheStartRecordsAndReplaysOneSearchedMove) {

@@ -14,7 +14,7 @@ using testing::NotificationCounter;
 using testing::VirtualMainQueue;
 
 class TurnFlow : public ::testing::Test {
-protected:
+  protected:
     VirtualMainQueue queue;
     std::shared_ptr<GameState> state = newGame();
     GameManager manager{state};
@@ -32,11 +32,18 @@ TEST_F(TurnFlow, ClicksThatMustBeIgnoredChangeNothing) {
     const Case cases[] = {
         {"game over", [](GameState& s) { s.setIsGameOver(true); }, {0, 2}},
         {"black automatic", [](GameState& s) { s.setBlackAutoOperate(true); }, {0, 2}},
-        {"white automatic", [](GameState& s) { s.setBlackRound(false); s.setWhiteAutoOperate(true); }, {7, 2}},
+        {"white automatic",
+         [](GameState& s) {
+             s.setBlackRound(false);
+             s.setWhiteAutoOperate(true);
+         },
+         {7, 2}},
         {"white selects a black piece", [](GameState& s) { s.setBlackRound(false); }, {0, 2}},
         {"row off the board", [](GameState&) {}, {8, 2}},
         {"negative column", [](GameState&) {}, {0, -1}},
-        {"move phase without selection", [](GameState& s) { s.setGamePhase(GamePhase::movePiece); }, {0, 2}},
+        {"move phase without selection",
+         [](GameState& s) { s.setGamePhase(GamePhase::movePiece); },
+         {0, 2}},
     };
     for (const Case& c : cases) {
         auto fresh = newGame();
@@ -191,7 +198,8 @@ TEST_F(TurnFlow, HandOverAfterAMoveServesTheSideStillToMove) {
     state->setBlackAutoOperate(true);  // switched on while the obstacle is due
     queue.advance(500ms);
     queue.advance(200ms);
-    EXPECT_EQ(newestLine().rfind("黑方 第1回合 自动随机下棋 放置障碍物在 (", 0), 0u) << newestLine();
+    EXPECT_EQ(newestLine().rfind("黑方 第1回合 自动随机下棋 放置障碍物在 (", 0), 0u)
+        << newestLine();
     EXPECT_FALSE(state->blackRound());
 }
 

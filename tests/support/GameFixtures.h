@@ -14,8 +14,7 @@ namespace vorlan::testing {
 inline Board boardFromRows(const std::vector<std::string_view>& rows) {
     Board board{};
     for (std::size_t r = 0; r < rows.size() && r < 8; ++r)
-        for (std::size_t c = 0; c < rows[r].size() && c < 8; ++c)
-            board[r][c] = rows[r][c] - '0';
+        for (std::size_t c = 0; c < rows[r].size() && c < 8; ++c) board[r][c] = rows[r][c] - '0';
     return board;
 }
 
@@ -35,13 +34,13 @@ inline std::vector<std::string> historyOldestFirst(const GameState& state) {
 
 // Counts the change notifications of one GameState while it lives.
 class NotificationCounter {
-public:
+  public:
     explicit NotificationCounter(GameState& state)
         : subscription_(state.subscribe([this] { ++count_; })) {}
     int count() const { return count_; }
     void reset() { count_ = 0; }
 
-private:
+  private:
     int count_ = 0;
     GameState::Subscription subscription_;
 };

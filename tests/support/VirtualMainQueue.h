@@ -12,7 +12,7 @@ namespace vorlan::testing {
 // every due step runs in due-time order (steps due at the same time in the order they were
 // scheduled), each seeing the clock at its own due time. Installs itself while it lives.
 class VirtualMainQueue : public MainQueue {
-public:
+  public:
     VirtualMainQueue() { installMainQueue(this); }
     ~VirtualMainQueue() override { installMainQueue(nullptr); }
     VirtualMainQueue(const VirtualMainQueue&) = delete;
@@ -40,7 +40,7 @@ public:
         return steps_.empty();
     }
 
-private:
+  private:
     struct Key {
         Duration due;
         std::uint64_t sequence;
