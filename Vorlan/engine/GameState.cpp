@@ -1,11 +1,16 @@
 #include "GameState.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vorlan {
 
 struct GameState::Subscription::Registry {
+    bool isRegistered(std::uint64_t id) const;
+
     std::uint64_t nextId = 1;
+    int notifying = 0;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> observers;
 };
 
@@ -38,11 +43,33 @@ GameState::Subscription GameState::subscribe(Observer observer) {
     return Subscription(registry_, id);
 }
 
+bool GameState::Subscription::Registry::isRegistered(std::uint64_t id) const {
+    return std::any_of(observers.begin(), observers.end(),
+                       [id](const auto& entry) { return entry.first == id; });
+}
+
 void GameState::notify() {
+    if (registry_->notifying > 0) writeDuringNotification();
     if (registry_->observers.empty()) return;
-    // A snapshot, so an observer may subscribe or unsubscribe while being called.
+    // A snapshot, so an observer may subscribe or unsubscribe while being called; one dropped by
+    // an earlier observer of this round is skipped, since its owner may be gone.
     auto snapshot = registry_->observers;
-    for (const auto& [id, observer] : snapshot) (*observer)();
+    ++registry_->notifying;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{registry_->notifying};
+    for (const auto& [id, observer] : snapshot) {
+        if (registry_->isRegistered(id)) (*observer)();
+    }
+}
+
+void GameState::writeDuringNotification() {
+#ifndef NDEBUG
+    // The store that follows the notification would overwrite this write: a wiring fault.
+    std::fputs("vorlan: GameState written from inside one of its notifications\n", stderr);
+    std::abort();
+#endif
 }
 
 void GameState::setChessBoardCell(Square s, Int code) {

@@ -76,6 +76,9 @@ class GameState {
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
+    // The observer is called before each write is stored, so it must neither read the state (it
+    // would see the old value) nor write it (the store that follows would overwrite the write; a
+    // debug build aborts). It should only note that a change is coming and react later.
     [[nodiscard]] Subscription subscribe(Observer observer);
 
 #define VORLAN_DECLARE_ACCESSORS(Type, name, Name, initial) \
@@ -105,6 +108,7 @@ class GameState {
 
   private:
     void notify();
+    static void writeDuringNotification();
 
     std::shared_ptr<Subscription::Registry> registry_;
 

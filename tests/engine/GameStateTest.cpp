@@ -118,6 +118,44 @@ TEST(GameState, ObserverMayUnsubscribeItselfWhileNotified) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(GameState, ObserverDroppedByAnEarlierOneIsNotCalledInThatRound) {
+    GameState state;
+    std::vector<std::string> calls;
+    auto later = std::make_unique<GameState::Subscription>();
+    auto first = state.subscribe([&] {
+        calls.push_back("first");
+        later.reset();  // as a view destroyed by an earlier observer
+    });
+    *later = state.subscribe([&] { calls.push_back("later"); });
+    state.setIsPlaying(true);
+    state.setIsPlaying(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first"}));
+}
+
+TEST(GameState, ObserverSubscribedDuringANotificationWaitsForTheNextWrite) {
+    GameState state;
+    int lateCalls = 0;
+    bool subscribed = false;
+    GameState::Subscription late;
+    auto first = state.subscribe([&] {
+        if (subscribed) return;
+        subscribed = true;
+        late = state.subscribe([&] { ++lateCalls; });
+    });
+    state.setWithFile(true);
+    EXPECT_EQ(lateCalls, 0);
+    state.setWithFile(true);
+    EXPECT_EQ(lateCalls, 1);
+}
+
+#ifndef NDEBUG
+TEST(GameStateDeathTest, WriteFromInsideANotificationAbortsInDebugBuilds) {
+    GameState state;
+    auto subscription = state.subscribe([&] { state.setRoundNum(9); });
+    EXPECT_DEATH(state.setIsPlaying(true), "written from inside one of its notifications");
+}
+#endif
+
 TEST(GamePhase, RawValuesRoundTripAndOthersGiveNothing) {
     const std::pair<Int, std::optional<GamePhase>> cases[] = {
         {0, GamePhase::selectPiece}, {1, GamePhase::movePiece}, {2, GamePhase::placeArrow},
