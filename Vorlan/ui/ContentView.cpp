@@ -1,0 +1,90 @@
+#include "ContentView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ChessBoardView.h"
+#include "MainMenuView.h"
+#include "RightView.h"
+#include "SidebarView.h"
+#include "Style.h"
+
+namespace vorlan::ui {
+
+const QString ContentView::kWindowCaption = QStringLiteral("Amazon棋");
+
+namespace {
+// A 1 px gray line with the default padding on all four edges.
+QWidget* paddedVerticalLine(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(style::kPadding, style::kPadding, style::kPadding, style::kPadding);
+    layout->addWidget(style::makeLine(Qt::Vertical, style::gray(0.3), holder));
+    return holder;
+}
+}  // namespace
+
+ContentView::ContentView(std::shared_ptr<GameState> gameState, QWidget* parent)
+    : QWidget(parent), gameState_(std::move(gameState)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The window grows with its content and never gets smaller than it.
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+
+    auto* leftColumn = new QWidget(this);
+    leftColumn->setFixedWidth(320);
+    auto* left = new QVBoxLayout(leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(style::kSpacing);
+    sidebar_ = new SidebarView(gameState_, leftColumn);
+    menu_ = new MainMenuView(gameState_, gameManager(), leftColumn);
+    left->addWidget(sidebar_, 1);
+    left->addWidget(style::makeLine(Qt::Horizontal, style::gray(0.3), leftColumn));
+    left->addWidget(menu_);
+
+    board_ = new ChessBoardView(
+        [state = gameState_](Int r, Int c) { GameManager(state).handleSquareTap(r, c); }, this);
+    right_ = new RightView(gameState_, gameManager(), this);
+
+    row->addWidget(leftColumn);
+    row->addWidget(paddedVerticalLine(this));
+    row->addWidget(board_, 0, Qt::AlignVCenter);
+    row->addWidget(paddedVerticalLine(this));
+    row->addWidget(right_);
+
+    subscription_ = gameState_->subscribe([this] { scheduleRefresh(); });
+    refresh();
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::scheduleRefresh() {
+    // The state has not stored the new value yet: only note that a refresh is due.
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void ContentView::refresh() {
+    refreshPending_ = false;
+    ++refreshCount_;
+    const GameState& state = *gameState_;
+    sidebar_->refresh();
+    menu_->refresh();
+    board_->setValues(state.chessBoard(), state.blackRound(), state.gamePhase(),
+                      state.availableMoves());
+    right_->refresh();
+}
+
+void ContentView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyWindowCaption();
+}
+
+void ContentView::applyWindowCaption() {
+    if (QWidget* top = window()) top->setWindowTitle(kWindowCaption);
+}
+
+}  // namespace vorlan::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "FilePanels.h"
+
+class QFileDialog;
+
+namespace vorlan::ui {
+
+// The save and open panels as non-modal file dialogs over the game window, limited to JSON.
+// Each dialog deletes itself when it closes, after its completion has run exactly once.
+class QtFilePanels : public FilePanels {
+  public:
+    explicit QtFilePanels(QWidget* window = nullptr) : window_(window) {}
+    void setWindow(QWidget* window) { window_ = window; }
+
+    void beginSavePanel(const SavePanelSettings& settings, Completion completion) override;
+    void beginOpenPanel(const OpenPanelSettings& settings, Completion completion) override;
+
+  private:
+    QFileDialog* makeDialog(const std::string& title, const std::string& message,
+                            const std::vector<ContentType>& types);
+    static void finishWith(QFileDialog* dialog, Completion completion);
+
+    QPointer<QWidget> window_;
+};
+
+}  // namespace vorlan::ui

@@ -1,0 +1,91 @@
+#include "Style.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace vorlan::ui::style {
+
+namespace {
+// A Latin face first and a CJK face second, so digits and Chinese both come out right.
+const QStringList kFamilies{"DejaVu Sans", "WenQuanYi Micro Hei"};
+
+QColor withOpacity(QColor color, qreal opacity) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+}  // namespace
+
+QFont text(int pixelSize, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies(kFamilies);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont headline() {
+    return text(13, QFont::DemiBold);
+}
+QFont caption() {
+    return text(10);
+}
+
+QColor primary() {
+    return QColor(0, 0, 0, 217);
+}
+QColor secondary() {
+    return QColor(0, 0, 0, 128);
+}
+QColor gray(qreal opacity) {
+    return withOpacity(QColor(142, 142, 147), opacity);
+}
+QColor green(qreal opacity) {
+    return withOpacity(QColor(52, 199, 89), opacity);
+}
+QColor red(qreal opacity) {
+    return withOpacity(QColor(255, 59, 48), opacity);
+}
+QColor blue(qreal opacity) {
+    return withOpacity(QColor(0, 122, 255), opacity);
+}
+QColor windowBackground() {
+    return QColor(236, 236, 236);
+}
+
+QString css(const QColor& color) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF(), 0, 'f', 3);
+}
+
+void applyAppearance(QApplication& app) {
+    app.setFont(text(13));
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, windowBackground());
+    palette.setColor(QPalette::WindowText, primary());
+    palette.setColor(QPalette::Text, primary());
+    palette.setColor(QPalette::ButtonText, primary());
+    palette.setColor(QPalette::Highlight, blue());
+    app.setPalette(palette);
+}
+
+QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    if (orientation == Qt::Horizontal) {
+        line->setFixedHeight(1);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        line->setFixedWidth(1);
+        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    return line;
+}
+
+}  // namespace vorlan::ui::style

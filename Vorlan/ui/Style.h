@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace vorlan::ui {
+
+// The window's text styles and colours, in one place so that no view sets a font or a tone of
+// its own. Sizes are device-independent pixels.
+namespace style {
+
+QFont text(int pixelSize, QFont::Weight weight = QFont::Normal);
+QFont headline();
+QFont caption();
+
+// The normal and the dimmed label colour.
+QColor primary();
+QColor secondary();
+// The standard tones, optionally with an opacity.
+QColor gray(qreal opacity = 1.0);
+QColor green(qreal opacity = 1.0);
+QColor red(qreal opacity = 1.0);
+QColor blue(qreal opacity = 1.0);
+QColor windowBackground();
+
+// "rgba(...)" for style sheets.
+QString css(const QColor& color);
+
+// The application font (with a CJK fallback) and palette; call once after QApplication exists.
+void applyAppearance(QApplication& app);
+
+// A solid line 1 px thick: horizontal spans its parent's width, vertical its height.
+QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent = nullptr);
+
+// The default gaps of stacks and insets around views.
+inline constexpr int kSpacing = 8;
+inline constexpr int kPadding = 16;
+
+}  // namespace style
+}  // namespace vorlan::ui

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "ChessBoardView.h"
+#include "RightView.h"
+#include "SidebarView.h"
+#include "WindowFixture.h"
+
+namespace vorlan::testing {
+namespace {
+
+using WindowTest = WindowFixture;
+
+TEST_F(WindowTest, LaysOutTheFiveColumnsAtTheirFixedWidths) {
+    settle();
+    EXPECT_EQ(window->sidebarView()->width(), 320);
+    EXPECT_EQ(window->chessBoardView()->width(), 800);
+    EXPECT_EQ(window->rightView()->width(), 280);
+    EXPECT_EQ(window->windowTitle(), ui::ContentView::kWindowCaption);
+    // The window is as large as its content asks.
+    EXPECT_GE(window->width(), window->minimumSizeHint().width());
+    EXPECT_GE(window->height(), window->minimumSizeHint().height());
+}
+
+TEST_F(WindowTest, OneRefreshPerBurstOfWrites) {
+    settle();
+    const int before = window->refreshCount();
+    manager().initializeChessBoard();  // dozens of notifications
+    state().setIsPlaying(true);
+    EXPECT_EQ(window->refreshCount(), before) << "nothing is redrawn inside the operation";
+    settle();
+    EXPECT_EQ(window->refreshCount(), before + 1);
+
+    manager().handleSquareTap(0, 2);
+    settle();
+    EXPECT_EQ(window->refreshCount(), before + 2);
+    settle();
+    EXPECT_EQ(window->refreshCount(), before + 2) << "no refresh without a write";
+}
+
+TEST_F(WindowTest, AWindowClosedWithARefreshPendingIsNeverRefreshed) {
+    auto state = window->gameState();
+    state->setIsPlaying(true);
+    window.reset();
+    settle();  // would run the refresh on a dead window
+    state->setIsPlaying(true);
+    settle();
+    // Nothing of the window is left holding the state or observing it (a dead observer would
+    // be a use after free under AddressSanitizer).
+    EXPECT_EQ(state.use_count(), 1);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
