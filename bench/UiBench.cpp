@@ -1,0 +1,97 @@
+// The window's responsiveness on the offscreen platform: from a click on a square to the end of
+// the repaint it causes, and the refresh and repaint after a new game.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "ChessBoardView.h"
+#include "ChessSquareView.h"
+#include "ContentView.h"
+#include "GameManager.h"
+#include "ScriptedFilePanels.h"
+#include "Style.h"
+#include "VirtualMainQueue.h"
+
+namespace vorlan {
+namespace {
+
+// Runs everything the event loop has, the queued refresh and the repaints included.
+void drain() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+struct Window {
+    testing::VirtualMainQueue queue;
+    testing::ScriptedFilePanels panels;
+    ui::ContentView view;
+
+    Window() {
+        view.show();
+        startNewGame();
+        drain();
+    }
+    void startNewGame() {
+        GameManager(view.gameState()).initializeChessBoard();
+        view.gameState()->setIsPlaying(true);
+        view.gameState()->setUnsavable(false);
+    }
+    QAbstractButton* button(Int row, Int column) {
+        ui::ChessSquareView* square = view.chessBoardView()->square(row, column);
+        return qobject_cast<QAbstractButton*>(square->childAt(square->rect().center()));
+    }
+};
+
+// Selecting a piece: the marks of 15 squares, a history row and the repaint of the board.
+void BM_ClickToRepaint(benchmark::State& bench) {
+    Window window;
+    QAbstractButton* piece = window.button(0, 2);
+    if (piece == nullptr) {
+        bench.SkipWithError("no click area at the square's centre");
+        return;
+    }
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        window.startNewGame();
+        drain();
+        window.queue.advance(MainQueue::Duration(1000));  // let every fade step run
+        bench.ResumeTiming();
+        QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
+        drain();
+    }
+}
+BENCHMARK(BM_ClickToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new game in the middle of one: every square, the panels and the menu change at once.
+void BM_NewGameRefresh(benchmark::State& bench) {
+    Window window;
+    GameManager manager(window.view.gameState());
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        manager.handleSquareTap(0, 2);
+        manager.handleSquareTap(3, 2);
+        manager.handleSquareTap(4, 2);
+        drain();
+        window.queue.advance(MainQueue::Duration(1000));
+        bench.ResumeTiming();
+        window.startNewGame();
+        drain();
+    }
+}
+BENCHMARK(BM_NewGameRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vorlan
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vorlan::ui::style::applyAppearance(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Drives the real window through the situations worth looking at and writes a PNG of each:
+// the whole screen where the platform can grab it (under xvfb-run, so alerts and panels show
+// over the window), else the window alone. Usage: vorlan_screenshots <folder>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+#include <random>
+
+#include "ContentView.h"
+#include "EventLoop.h"
+#include "GameManager.h"
+#include "QtFilePanels.h"
+#include "QtMainQueue.h"
+#include "SquareClicks.h"
+#include "Style.h"
+
+namespace vorlan {
+namespace {
+
+using testing::runEventLoopUntil;
+
+class Tour {
+  public:
+    explicit Tour(QString folder) : folder_(std::move(folder)) {
+        installMainQueue(&queue_);
+        installFilePanels(&panels_);
+        window_.move(0, 0);
+        window_.show();
+        wait(300);
+    }
+    ~Tour() {
+        installFilePanels(nullptr);
+        installMainQueue(nullptr);
+    }
+
+    void run() {
+        shoot("01-start");
+        click("新游戏");
+        wait(600);
+        shoot("02-new-game");
+        testing::clickSquare(window_, 0, 2);
+        wait(600);
+        shoot("03-piece-selected");
+        testing::clickSquare(window_, 3, 2);
+        wait(600);
+        shoot("04-obstacle-to-place");
+        testing::clickSquare(window_, 4, 2);
+        playRandomTurns(14);
+        wait(600);
+        shoot("05-long-history");
+        alert("新游戏", "06-alert-new-game");
+        alert("读取", "07-alert-load");
+        alert("退出全部", "08-alert-quit");
+        state().setBlackStrategy("蒙特卡洛方法");
+        state().setWhiteStrategy("蒙特卡洛方法");
+        wait(300);
+        shoot("09-both-factor-panels");
+        click("进攻型");
+        wait(300);
+        shoot("10-preset-below-range");
+        playRandomTurns(200);
+        wait(600);
+        shoot("11-game-over");
+        click("另存为");
+        wait(500);
+        shoot("12-save-panel");
+    }
+
+  private:
+    GameState& state() { return *window_.gameState(); }
+
+    void wait(int ms) {
+        runEventLoopUntil([] { return false; }, ms);
+    }
+
+    QAbstractButton* button(const QString& name) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            for (auto* b : top->findChildren<QAbstractButton*>()) {
+                if (b->isVisible() && (b->text() == name || b->accessibleName() == name)) return b;
+            }
+        }
+        return nullptr;
+    }
+
+    void click(const QString& name) {
+        if (QAbstractButton* b = button(name)) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        } else {
+            std::fprintf(stderr, "screenshots: no button \"%s\"\n", qPrintable(name));
+        }
+    }
+
+    void alert(const QString& menuButton, const QString& name) {
+        click(menuButton);
+        wait(400);
+        shoot(name);
+        click("返回");
+        wait(200);
+    }
+
+    // Plays turns with legal random moves through the engine, as quick automatic players would.
+    void playRandomTurns(int turns) {
+        GameManager manager(window_.gameState());
+        for (int t = 0; t < turns && !state().isGameOver(); ++t) {
+            const auto pieces = manager.getAllAvailablePieces();
+            bool moved = false;
+            for (std::size_t i = 0; i < pieces.size() && !moved; ++i) {
+                const Square piece = pieces[(i + rng_()) % pieces.size()];
+                manager.handleSquareTap(piece.row, piece.column);
+                for (int step = 0; step < 2; ++step) {
+                    const auto targets = manager.getAllAvailableMoves();
+                    if (targets.empty()) break;
+                    const Square s = targets[rng_() % targets.size()];
+                    manager.handleSquareTap(s.row, s.column);
+                    moved = step == 1;
+                }
+            }
+            wait(20);
+        }
+    }
+
+    void shoot(const QString& name) {
+        QPixmap picture;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) picture = screen->grabWindow(0);
+        if (picture.isNull() || picture.toImage().allGray()) picture = window_.grab();
+        const QString path = QDir(folder_).filePath(name + ".png");
+        picture.save(path);
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    QString folder_;
+    std::mt19937 rng_{7};
+    ui::QtMainQueue queue_;
+    ui::ContentView window_;
+    ui::QtFilePanels panels_{&window_};
+};
+
+}  // namespace
+}  // namespace vorlan
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    vorlan::ui::style::applyAppearance(app);
+    QDir().mkpath(argv[1]);
+    vorlan::Tour(argv[1]).run();
+    return 0;
+}
