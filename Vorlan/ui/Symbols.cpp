@@ -10,6 +10,7 @@
 #include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -295,8 +296,10 @@ bool hasSymbol(const QString& name) {
 
 QPixmap symbolPixmap(const QString& name, int pixelSize, const QColor& color,
                      qreal devicePixelRatio) {
+    // Without an application the font database cannot be asked, and the glyphs are read once.
     const Symbol* symbol = findSymbol(name);
-    if (symbol == nullptr || pixelSize < 1 || !(devicePixelRatio > 0)) return {};
+    if (symbol == nullptr || pixelSize < 1 || !(devicePixelRatio > 0) || qGuiApp == nullptr)
+        return {};
     const int side = std::max(1, static_cast<int>(std::lround(pixelSize * devicePixelRatio)));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
