@@ -3,13 +3,19 @@
 // the sound when an alarm is due. It runs until it is terminated.
 #include <QApplication>
 #include <QTimer>
+#include <iostream>
 
 #include "AlarmProgram.h"
+#include "DisplayCheck.h"
 #include "QtPlatform.h"
 
 using namespace alarmapp;
 
 int main(int argc, char** argv) {
+    if (const auto missing = missingDisplay()) {
+        std::cerr << *missing << std::endl;
+        return 1;
+    }
     chooseMediaBackend();
     QApplication app(argc, argv);
     // Closing an alert must not end the program: it has no window that could be the last one.

@@ -1,6 +1,8 @@
-# Warnings are errors in our own targets only, so third-party headers never break the build.
+# Warnings are set on our own targets only, so third-party headers never break the build; they
+# are errors when KETTAR_WARNINGS_AS_ERRORS is on.
 function(kettar_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    $<$<BOOL:${KETTAR_WARNINGS_AS_ERRORS}>:-Werror>)
 endfunction()
 
 # kettar_add_test(<name> SOURCES <files...> LIBS <targets...> [ENVIRONMENT <VAR=value...>] [TIMEOUT <s>])

@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format
+  qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libxcb1-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei fonts-material-design-icons-iconfont
@@ -22,11 +22,18 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
-else
+elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
+else
+  # Nothing here can become root: say what is needed and leave the installing to the user.
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them as root, then run this again:" >&2
+  echo "  su -c 'apt-get update && ${install[*]}'" >&2
+  exit 1
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"

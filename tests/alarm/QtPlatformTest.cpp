@@ -11,8 +11,12 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "AlarmProgram.h"
@@ -89,28 +93,76 @@ TEST(AlarmSound, PresentOnlyWhenTheFileLoadsAsMedia) {
     }
 }
 
-TEST(AlarmSound, DamagedMediaNeverCrashesThePlayer) {
-    // A file that starts as the real sound and breaks off, or whose body is overwritten:
-    // whether it loads or not, playing and stopping it must be harmless.
+// A bare player on the file, once it has settled on loaded or not; the test watches what
+// MediaSound keeps to itself.
+std::unique_ptr<QMediaPlayer> settledPlayer(const std::filesystem::path& file) {
+    auto player = std::make_unique<QMediaPlayer>();
+    player->setAudioOutput(new QAudioOutput(player.get()));
+    player->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    pumpUntil(
+        [&] {
+            const auto status = player->mediaStatus();
+            return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia ||
+                   player->error() != QMediaPlayer::NoError;
+        },
+        10s);
+    return player;
+}
+
+TEST(AlarmSound, DamagedMediaIsJudgedAlikeEveryTimeAndNeverCrashesThePlayer) {
+    // A file that starts as the real sound and breaks off, one whose body is overwritten, and
+    // one torn in the middle.
     std::ifstream in(fixture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 1000u);
     std::string scrambled = bytes;
     for (std::size_t i = 200; i < scrambled.size(); i += 3) scrambled[i] = static_cast<char>(i);
+    std::string torn = bytes;
+    for (std::size_t i = 1000; i < 1800; i += 2) torn[i] = static_cast<char>(i * 7);
     TemporaryDirectory directory;
     for (const auto& [name, content] :
-         {std::pair{"cut.mp3", bytes.substr(0, 300)}, std::pair{"scrambled.mp3", scrambled}}) {
+         {std::pair{"cut.mp3", bytes.substr(0, 300)}, std::pair{"scrambled.mp3", scrambled},
+          std::pair{"torn.mp3", torn}}) {
         SCOPED_TRACE(name);
-        writeFile(directory.path() / name, content);
-        const auto sound = loadSound(directory.path() / name, 10s);
-        if (!sound) continue;
+        const auto file = directory.path() / name;
+        writeFile(file, content);
+        // Whether it loads is GStreamer's judgement; it must be the same on every try and the
+        // same as a bare player's.
+        const bool loads = loadSound(file, 10s) != nullptr;
+        EXPECT_EQ(loadSound(file, 10s) != nullptr, loads) << "judged otherwise the second time";
+        auto player = settledPlayer(file);
+        EXPECT_EQ(player->mediaStatus() == QMediaPlayer::LoadedMedia &&
+                      player->error() == QMediaPlayer::NoError,
+                  loads);
+        if (!loads) continue;
+
+        // A sound that loaded is played, stopped mid-play, played through the damage to its end
+        // and again from there; each step must come to its end or to an error.
+        QPointer<QMediaPlayer> watched = player.get();
+        int ends = 0;
+        QObject::connect(player.get(), &QMediaPlayer::mediaStatusChanged, [&ends](auto status) {
+            if (status == QMediaPlayer::EndOfMedia) ++ends;
+        });
+        const auto failed = [&] { return watched->error() != QMediaPlayer::NoError; };
+        auto sound = std::make_shared<MediaSound>(std::move(player));
         sound->play();
-        pumpUntil([] { return false; }, 800ms);
+        EXPECT_TRUE(pumpUntil(
+            [&] { return watched->playbackState() == QMediaPlayer::PlayingState || failed(); },
+            10s));
         sound->stop();
-        sound->play();
-        pumpUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(
+            pumpUntil([&] { return watched->playbackState() == QMediaPlayer::StoppedState; }, 10s));
+        for (const char* play : {"through the damage", "again from its end"}) {
+            const int endsBefore = ends;
+            sound->play();
+            EXPECT_TRUE(pumpUntil([&] { return ends > endsBefore || failed(); }, 10s)) << play;
+        }
+        sound.reset();
+        bool served = false;
+        QTimer::singleShot(0, [&served] { served = true; });
+        EXPECT_TRUE(pumpUntil([&] { return served; }, 10s)) << "the event loop no longer runs";
+        EXPECT_TRUE(watched.isNull());
     }
-    SUCCEED();
 }
 
 TEST(AlarmSound, RequestsFromAnotherThreadReachThePlayerOnItsThreadInOrder) {
@@ -153,21 +205,23 @@ TEST(AlarmSound, RequestsFromAnotherThreadReachThePlayerOnItsThreadInOrder) {
     }
 }
 
-// Answers the next alert once it is on screen: records what it shows, then presses its one
-// button after `delay`.
+// Answers alerts once they are on screen: records what each shows, then presses its one button
+// as soon as readyToClose holds, or after a generous wait, so a fault fails the test instead of
+// leaving the alert up for good.
 struct AlertUser {
-    std::chrono::milliseconds delay{0};
+    std::function<bool()> readyToClose = [] { return true; };
     std::vector<QString> informative;
     std::vector<QString> message;
     std::vector<QStringList> buttons;
     std::vector<Qt::TextFormat> formats;
     QPointer<QMessageBox> answered;
 
-    void answerNext() {
-        QTimer::singleShot(20, [this] {
+    // Answers the next `count` alerts, one after the other.
+    void answerNext(int count = 1) {
+        QTimer::singleShot(20, &context_, [this, count] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             // A slow run may still show the alert answered before; wait for the next one.
-            if (box == nullptr || box == answered.data()) return answerNext();
+            if (box == nullptr || box == answered.data()) return answerNext(count);
             answered = box;
             message.push_back(box->text());
             informative.push_back(box->informativeText());
@@ -176,12 +230,24 @@ struct AlertUser {
             buttons.push_back(texts);
             const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
             formats.push_back(label != nullptr ? label->textFormat() : Qt::AutoText);
-            QTimer::singleShot(delay, box, [box] {
-                if (!box->buttons().isEmpty())
-                    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-            });
+            QElapsedTimer shown;
+            shown.start();
+            pressWhenReady(box, shown);
+            if (count > 1) answerNext(count - 1);
         });
     }
+
+  private:
+    void pressWhenReady(QMessageBox* box, QElapsedTimer shown) {
+        QTimer::singleShot(20, box, [this, box, shown] {
+            if (!readyToClose() && shown.elapsed() < 30'000) return pressWhenReady(box, shown);
+            if (!box->buttons().isEmpty())
+                QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        });
+    }
+
+    // Ends the polling with the user, so no timer outlives it.
+    QObject context_;
 };
 
 TEST(AlarmAlert, ShowsTheTextsAsWrittenWithOneButton) {
@@ -197,30 +263,40 @@ TEST(AlarmAlert, ShowsTheTextsAsWrittenWithOneButton) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// A local clock that starts just before 07:00:00 and runs with real time; it notes whether
-// the clock check ever looks at it while an alert is up.
-class RunningClock : public Clock {
+// A local clock that reads 06:59:59 for 300 ms after restart, then 07:00:00 until the first
+// alert is up, and from there runs with real time to 07:00:59 and stays. So the alarm minute
+// cannot slip by on a slow run, nor come round again. It notes whether the clock check ever
+// looks at it while an alert is up.
+class AlarmMinuteClock : public Clock {
   public:
     std::chrono::system_clock::time_point now() const override {
         return start_ + std::chrono::milliseconds(elapsed_.elapsed());
     }
     LocalTime localTime(std::chrono::system_clock::time_point instant) const override {
-        if (alertUp) ++readsDuringAlert;
+        if (alertUp_) ++readsDuringAlert;
         const auto sinceStart =
-            std::chrono::duration_cast<std::chrono::milliseconds>(instant - start_).count() - 300;
-        const auto second = static_cast<int>(sinceStart < 0 ? 59 : (sinceStart / 1000) % 60);
-        return {sinceStart < 0 ? 6 : 7, sinceStart < 0 ? 59 : 0, second};
+            std::chrono::duration_cast<std::chrono::milliseconds>(instant - start_).count();
+        if (sinceStart < 300) return {6, 59, 59};
+        if (!firstAlert_) return {7, 0, 0};
+        const auto sinceAlert = sinceStart - *firstAlert_;
+        return {7, 0, static_cast<int>(std::clamp<std::int64_t>(sinceAlert / 1000, 0, 59))};
     }
 
     void restart() {
         start_ = std::chrono::system_clock::now();
         elapsed_.restart();
+        firstAlert_.reset();
+    }
+    void setAlertUp(bool up) {
+        alertUp_ = up;
+        if (up && !firstAlert_) firstAlert_ = elapsed_.elapsed();
     }
 
-    bool alertUp = false;
     mutable int readsDuringAlert = 0;
 
   private:
+    bool alertUp_ = false;
+    std::optional<std::int64_t> firstAlert_;
     std::chrono::system_clock::time_point start_ = std::chrono::system_clock::now();
     QElapsedTimer elapsed_ = [] {
         QElapsedTimer timer;
@@ -231,24 +307,32 @@ class RunningClock : public Clock {
 
 class MarkedAlert : public Alert {
   public:
-    explicit MarkedAlert(RunningClock& clock) : clock_(clock) {}
+    explicit MarkedAlert(AlarmMinuteClock& clock) : clock_(clock) {}
     void runModal(const AlertText& text) override {
-        clock_.alertUp = true;
+        clock_.setAlertUp(true);
         alert_.runModal(text);
-        clock_.alertUp = false;
+        clock_.setAlertUp(false);
     }
 
   private:
-    RunningClock& clock_;
+    AlarmMinuteClock& clock_;
     MessageBoxAlert alert_;
 };
 
-// Time-outs on real threads, 400 ms instead of a minute.
+// Time-outs on real threads, 400 ms instead of a minute; counts those that have run.
 class ShortTasks : public BackgroundTasks {
   public:
     void startAfter(std::chrono::nanoseconds, std::function<void()> body) override {
-        DetachedThreadTasks().startAfter(400ms, std::move(body));
+        DetachedThreadTasks().startAfter(400ms, [finished = finished_, body = std::move(body)] {
+            body();
+            finished->fetch_add(1);
+        });
     }
+    int finished() const { return finished_->load(); }
+
+  private:
+    // Shared with the threads, which may outlive a failed test.
+    std::shared_ptr<std::atomic<int>> finished_ = std::make_shared<std::atomic<int>>(0);
 };
 
 TEST(AlarmProgramOnQt, FiresBothAlarmsOfTheMinuteWithTheRealTimerAlertAndSound) {
@@ -256,12 +340,11 @@ TEST(AlarmProgramOnQt, FiresBothAlarmsOfTheMinuteWithTheRealTimerAlertAndSound) 
     writeFile(home.path() / "alarms.json",
               R"([{"name":"a","hour":7,"minute":0,"triggered":false},
                   {"name":"b","hour":7,"minute":0,"triggered":false}])");
-    RunningClock clock;
+    AlarmMinuteClock clock;
     MarkedAlert alert(clock);
     QtMainQueue mainQueue;
     ShortTasks tasks;
     std::vector<std::string> lines;
-    std::mutex mutex;
     {
         LineRecorder output;
         AlarmProgram program({clock, alert, mainQueue, tasks});
@@ -273,12 +356,21 @@ TEST(AlarmProgramOnQt, FiresBothAlarmsOfTheMinuteWithTheRealTimerAlertAndSound) 
         QObject::connect(&timer, &QTimer::timeout, [&] { program.timerFired(); });
         timer.start(100);
 
+        // Each alert is closed once its time-out has run, so that line comes while it is up.
         AlertUser user;
-        user.delay = 700ms;
-        user.answerNext();
-        QTimer::singleShot(1000, [&] { user.answerNext(); });
-        // Long enough for both clearing steps, 5 s after each close.
-        pumpUntil([] { return false; }, 7500ms);
+        user.readyToClose = [&] {
+            return tasks.finished() >= static_cast<int>(user.message.size());
+        };
+        user.answerNext(2);
+        // Done with both clearing steps, 5 s after each close. The time-out threads have
+        // printed their lines before they count, so the lines are only read after that.
+        const auto cleared = [&] {
+            return tasks.finished() == 2 &&
+                   std::count_if(output.lines.begin(), output.lines.end(), [](const auto& line) {
+                       return line.find("的triggered标识") != std::string::npos;
+                   }) == 2;
+        };
+        EXPECT_TRUE(pumpUntil(cleared, 60s));
         timer.stop();
         EXPECT_EQ(user.informative, (std::vector<QString>{"a - 7:0", "b - 7:0"}));
         lines = output.lines;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -30,15 +31,25 @@ TEST(ParallelLoop, SpreadsWorkOverSeveralThreads) {
     std::mutex mutex;
     std::set<std::thread::id> threads;
     std::atomic<int> waiting{0};
-    // Each of the first two iterations waits for the other, so they must run at once.
+    std::atomic<bool> gaveUp{false};
+    // Each of the two iterations waits for the other, so they must run at once. A loop that
+    // runs them one after the other would wait for good; the deadline turns that into a failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     concurrentPerform(2, [&](std::size_t) {
         {
             std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
         }
         waiting.fetch_add(1);
-        while (waiting.load() < 2) std::this_thread::yield();
+        while (waiting.load() < 2) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                gaveUp = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
     });
+    EXPECT_FALSE(gaveUp) << "one iteration waited 30 s for the other: they never ran at once";
     EXPECT_EQ(threads.size(), 2u);
 }
 
