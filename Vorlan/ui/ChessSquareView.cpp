@@ -173,12 +173,17 @@ qreal ChessSquareView::imageOpacity() const {
 void ChessSquareView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), fill_);
-    // Centred on the outline: the outer half falls outside the square, the neighbour draws
-    // its own.
+    // The border is a 1 px line centred on the outline: its inner half lies on this square, the
+    // outer half on the neighbour, which draws its own. Filling that half band antialiased looks
+    // the same as stroking the outline and costs a fraction of it.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(style::black(0.2), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()));
+    const QColor border = style::black(0.2);
+    constexpr qreal half = 0.5;
+    constexpr qreal size = kSize;
+    painter.fillRect(QRectF(0, 0, size, half), border);
+    painter.fillRect(QRectF(0, size - half, size, half), border);
+    painter.fillRect(QRectF(0, half, half, size - 2 * half), border);
+    painter.fillRect(QRectF(size - half, half, half, size - 2 * half), border);
 }
 
 void ChessSquareView::showEvent(QShowEvent* event) {

@@ -476,9 +476,10 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(counter.painted.empty()) << counter.painted.size() << " squares repainted";
 
+    // Only the fill changes: the square stays disabled, so nothing else asks for a repaint.
     Board marks{};
-    marks[3][3] = mark::reachable;
-    setValues(kStart, true, GamePhase::movePiece, marks);
+    marks[3][3] = mark::blocked;
+    setValues(kStart, true, GamePhase::selectPiece, marks);
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.painted, (std::set<QObject*>{board.square(3, 3)}));
 
