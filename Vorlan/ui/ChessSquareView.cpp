@@ -105,6 +105,7 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
         if (action_) action_();
     });
 
+    // Made before the image, so that it is destroyed before the effect that it drives.
     fade_ = new QPropertyAnimation(this);
     fade_->setPropertyName("opacity");
     fade_->setDuration(kFadeMs);
