@@ -8,13 +8,14 @@ namespace vorlan::ui {
 
 ChessBoardRowView::ChessBoardRowView(Int row, const SquareTap& onSquareTap, QWidget* parent)
     : QWidget(parent), row_(row) {
+    setFixedSize(kBoardSize * ChessSquareView::kSize, ChessSquareView::kSize);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (Int c = 0; c < kBoardSize; ++c) {
         squares_[c] = new ChessSquareView(
             row, c, [onSquareTap, row, c] { onSquareTap(row, c); }, this);
-        layout->addWidget(squares_[c]);
+        layout->addWidget(squares_[c], 0, Qt::AlignVCenter);
     }
 }
 

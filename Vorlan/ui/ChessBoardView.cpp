@@ -1,19 +1,108 @@
 #include "ChessBoardView.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "ChessBoardRowView.h"
+#include "ChessSquareView.h"
+#include "Style.h"
 
 namespace vorlan::ui {
 
+namespace {
+
+constexpr int kSquare = ChessSquareView::kSize;
+constexpr int kBlock = kBoardSize * kSquare;
+
+QLabel* makeIndexLabel(Int index, QSize size, QWidget* parent) {
+    auto* label = new QLabel(QString::number(index), parent);
+    label->setFixedSize(size);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(style::text(16, QFont::Medium));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style::primary());
+    label->setPalette(palette);
+    label->setAccessibleName(label->text());
+    return label;
+}
+
+QBoxLayout* bareLayout(QBoxLayout* layout) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+}  // namespace
+
 ChessBoardView::ChessBoardView(SquareTap onSquareTap, QWidget* parent)
     : QWidget(parent), onSquareTap_(std::move(onSquareTap)) {
-    setFixedWidth(800);
-    auto* layout = new QVBoxLayout(this);
+    setFixedWidth(kWidth);
+    // The height is the content's.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = bareLayout(new QVBoxLayout(this));
+    layout->addWidget(makeColumnLabels(), 0, Qt::AlignHCenter);
+    layout->addWidget(makeBoard(), 0, Qt::AlignHCenter);
+}
+
+QWidget* ChessBoardView::makeColumnLabels() {
+    auto* strip = new QWidget(this);
+    auto* layout = bareLayout(new QHBoxLayout(strip));
+    // The empty corner above the row labels.
+    layout->addSpacerItem(
+        new QSpacerItem(kLabelDepth, kLabelDepth, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    for (Int c = 0; c < kBoardSize; ++c) {
+        columnLabels_[c] = makeIndexLabel(c, QSize(kSquare, kLabelDepth), strip);
+        layout->addWidget(columnLabels_[c], 0, Qt::AlignVCenter);
+    }
+    return strip;
+}
+
+QWidget* ChessBoardView::makeBoard() {
+    auto* strip = new QWidget(this);
+    auto* layout = bareLayout(new QHBoxLayout(strip));
+    layout->addWidget(makeRowLabels(strip), 0, Qt::AlignVCenter);
+    layout->addWidget(makeFramedSquares(strip), 0, Qt::AlignVCenter);
+    return strip;
+}
+
+QWidget* ChessBoardView::makeRowLabels(QWidget* parent) {
+    auto* column = new QWidget(parent);
+    auto* layout = bareLayout(new QVBoxLayout(column));
     for (Int r = 0; r < kBoardSize; ++r) {
-        rows_[r] = new ChessBoardRowView(r, onSquareTap_, this);
+        rowLabels_[r] = makeIndexLabel(r, QSize(kLabelDepth, kSquare), column);
+        layout->addWidget(rowLabels_[r], 0, Qt::AlignHCenter);
+    }
+    return column;
+}
+
+// The squares with the default padding around them and the frame on their outline: one frame
+// width centred on it, so half lies over the outer squares and half in the padding.
+QWidget* ChessBoardView::makeFramedSquares(QWidget* parent) {
+    constexpr int pad = style::kPadding;
+    auto* framed = new QWidget(parent);
+    framed->setFixedSize(kBlock + 2 * pad, kBlock + 2 * pad);
+    auto* layout = bareLayout(new QVBoxLayout(framed));
+    layout->setContentsMargins(pad, pad, pad, pad);
+    for (Int r = 0; r < kBoardSize; ++r) {
+        rows_[r] = new ChessBoardRowView(r, onSquareTap_, framed);
         layout->addWidget(rows_[r]);
     }
+
+    constexpr int half = kFrameWidth / 2;
+    constexpr int outer = pad - half;
+    constexpr int length = kBlock + kFrameWidth;
+    const QRect edges[] = {{outer, outer, length, kFrameWidth},
+                           {outer, pad + kBlock - half, length, kFrameWidth},
+                           {outer, outer, kFrameWidth, length},
+                           {pad + kBlock - half, outer, kFrameWidth, length}};
+    for (const QRect& edge : edges) {
+        // Created after the rows, so they lie over them.
+        QWidget* line = style::makeLine(Qt::Horizontal, style::black(), framed);
+        line->setFixedSize(edge.size());
+        line->move(edge.topLeft());
+    }
+    return framed;
 }
 
 void ChessBoardView::setValues(const Board& chessBoard, bool blackRound, GamePhase gamePhase,

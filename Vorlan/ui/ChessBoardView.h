@@ -7,6 +7,8 @@
 #include "GamePhase.h"
 #include "Types.h"
 
+class QLabel;
+
 namespace vorlan::ui {
 
 class ChessBoardRowView;
@@ -19,15 +21,28 @@ class ChessBoardView : public QWidget {
   public:
     using SquareTap = std::function<void(Int row, Int column)>;
 
+    static constexpr int kWidth = 800;
+    static constexpr int kLabelDepth = 30;
+    static constexpr int kFrameWidth = 2;
+
     explicit ChessBoardView(SquareTap onSquareTap, QWidget* parent = nullptr);
 
     void setValues(const Board& chessBoard, bool blackRound, GamePhase gamePhase,
                    const Board& availableMoves);
     ChessSquareView* square(Int row, Int column) const;
+    QLabel* columnLabel(Int column) const { return columnLabels_[column]; }
+    QLabel* rowLabel(Int row) const { return rowLabels_[row]; }
 
   private:
+    QWidget* makeColumnLabels();
+    QWidget* makeBoard();
+    QWidget* makeRowLabels(QWidget* parent);
+    QWidget* makeFramedSquares(QWidget* parent);
+
     SquareTap onSquareTap_;
     std::array<ChessBoardRowView*, kBoardSize> rows_{};
+    std::array<QLabel*, kBoardSize> columnLabels_{};
+    std::array<QLabel*, kBoardSize> rowLabels_{};
 };
 
 }  // namespace vorlan::ui

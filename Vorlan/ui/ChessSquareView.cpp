@@ -1,12 +1,225 @@
 #include "ChessSquareView.h"
 
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <array>
+#include <chrono>
+
+#include "MainQueue.h"
+#include "Style.h"
+#include "Symbols.h"
+
 namespace vorlan::ui {
+
+namespace {
+
+const char* symbolFor(Int value) {
+    switch (value) {
+        case cell::blackPiece:
+            return "person.fill";
+        case cell::whitePiece:
+            return "person";
+        case cell::blackObstacle:
+            return "nosign.app.fill";
+        case cell::whiteObstacle:
+            return "nosign.app";
+        default:
+            return nullptr;
+    }
+}
+
+// What a screen reader says stands on the square.
+QString standsOn(Int value) {
+    switch (value) {
+        case cell::blackPiece:
+            return QStringLiteral("黑方棋子");
+        case cell::whitePiece:
+            return QStringLiteral("白方棋子");
+        case cell::blackObstacle:
+            return QStringLiteral("黑方障碍");
+        case cell::whiteObstacle:
+            return QStringLiteral("白方障碍");
+        default:
+            return QStringLiteral("空");
+    }
+}
+
+// The four images, drawn once and shared by all 64 squares; a refresh only hands them out.
+struct ImageCache {
+    qreal devicePixelRatio = 0;
+    std::array<QPixmap, 4> images;
+};
+
+ImageCache& imageCache() {
+    static ImageCache cache;
+    return cache;
+}
+
+// Pixmaps must not outlive the application, and a static would.
+void dropImages() {
+    imageCache() = {};
+}
+
+QPixmap imageFor(Int value, qreal devicePixelRatio) {
+    const char* symbol = symbolFor(value);
+    if (!symbol) return {};
+    ImageCache& cache = imageCache();
+    if (cache.devicePixelRatio != devicePixelRatio) {
+        if (cache.devicePixelRatio == 0) qAddPostRoutine(dropImages);
+        for (Int code = cell::blackPiece; code <= cell::whiteObstacle; ++code) {
+            cache.images[code - 1] =
+                symbolPixmap(QString::fromLatin1(symbolFor(code)), ChessSquareView::kImageSize,
+                             style::primary(), devicePixelRatio);
+        }
+        cache.devicePixelRatio = devicePixelRatio;
+    }
+    return cache.images[value - 1];
+}
+
+// A plain button: no bezel, no pressed look, only the faint fill that makes it a click area.
+const QString& clickAreaStyleSheet() {
+    static const QString sheet =
+        QStringLiteral("QPushButton { background-color: %1; border: none; }")
+            .arg(style::css(style::blue(0.01)));
+    return sheet;
+}
+
+}  // namespace
 
 ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent)
     : QWidget(parent), row_(row), column_(column), action_(std::move(action)) {
-    setFixedSize(80, 80);
+    setFixedSize(kSize, kSize);
+
+    button_ = new QPushButton(this);
+    // Widgets sit on whole pixels: 3 to 77 are exactly the points inside the 2.5 px rim.
+    const int clickInset = (kSize - kClickAreaSize + 1) / 2;
+    button_->setGeometry(clickInset, clickInset, kClickAreaSize, kClickAreaSize);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setStyleSheet(clickAreaStyleSheet());
+    QObject::connect(button_, &QPushButton::clicked, this, [this] {
+        if (action_) action_();
+    });
+
+    // Made before the image, so that it is destroyed before the effect that it drives.
+    fade_ = new QPropertyAnimation(this);
+    fade_->setPropertyName("opacity");
+    fade_->setDuration(kFadeMs);
+    fade_->setEasingCurve(QEasingCurve::InOutQuad);
+
+    // Above the button but transparent to the mouse, and outside it, so that a disabled button
+    // does not grey the image.
+    image_ = new QLabel(this);
+    const int imageInset = (kSize - kImageSize) / 2;
+    image_->setGeometry(imageInset, imageInset, kImageSize, kImageSize);
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    opacity_ = new QGraphicsOpacityEffect(image_);
+    opacity_->setOpacity(1.0);
+    image_->setGraphicsEffect(opacity_);
+    fade_->setTargetObject(opacity_);
+
+    fill_ = getSquareColor();
+    button_->setEnabled(isInteractive());
+    showValue();
 }
 
-void ChessSquareView::setValues(Int, bool, GamePhase, Int) {}
+void ChessSquareView::setValues(Int value, bool blackRound, GamePhase gamePhase, Int mark) {
+    const bool valueChanged = value != value_;
+    value_ = value;
+    blackRound_ = blackRound;
+    gamePhase_ = gamePhase;
+    mark_ = mark;
+
+    if (const QColor fill = getSquareColor(); fill != fill_) {
+        fill_ = fill;
+        update();
+    }
+    button_->setEnabled(isInteractive());  // a no-op when unchanged
+    if (valueChanged) {
+        showValue();
+        if (hasValues_) startFade();
+    }
+    hasValues_ = true;
+}
+
+QColor ChessSquareView::getSquareColor() const {
+    if (mark_ == mark::reachable) return style::green(0.5);
+    if (mark_ == mark::blocked) return style::red(0.5);
+    if ((row_ + column_) % 2 != 0) return style::gray(0.3);
+    return style::white();
+}
+
+bool ChessSquareView::isInteractive() const {
+    const bool ownPiece = value_ == pieceCode(blackRound_);
+    switch (gamePhase_) {
+        case GamePhase::selectPiece:
+            return ownPiece;
+        case GamePhase::movePiece:
+            return mark_ == mark::reachable || ownPiece;
+        case GamePhase::placeArrow:
+            return mark_ == mark::reachable;
+    }
+    return false;
+}
+
+qreal ChessSquareView::imageOpacity() const {
+    return opacity_->opacity();
+}
+
+void ChessSquareView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+    // The border is a 1 px line centred on the outline: its inner half lies on this square, the
+    // outer half on the neighbour, which draws its own. Filling that half band antialiased looks
+    // the same as stroking the outline and costs a fraction of it.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor border = style::black(0.2);
+    constexpr qreal half = 0.5;
+    constexpr qreal size = kSize;
+    painter.fillRect(QRectF(0, 0, size, half), border);
+    painter.fillRect(QRectF(0, size - half, size, half), border);
+    painter.fillRect(QRectF(0, half, half, size - 2 * half), border);
+    painter.fillRect(QRectF(size - half, half, half, size - 2 * half), border);
+}
+
+void ChessSquareView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only now is the screen certain; images made for another pixel ratio would blur.
+    if (image_->pixmap().devicePixelRatio() != devicePixelRatioF()) showValue();
+    setShowContent(true);
+}
+
+void ChessSquareView::showValue() {
+    const QPixmap pixmap = imageFor(value_, devicePixelRatioF());
+    if (!pixmap.isNull()) image_->setPixmap(pixmap);
+    image_->setVisible(!pixmap.isNull());
+    const QString standing = standsOn(value_);
+    image_->setAccessibleName(standing);
+    button_->setAccessibleName(QStringLiteral("%1,%2 %3").arg(row_).arg(column_).arg(standing));
+}
+
+void ChessSquareView::startFade() {
+    setShowContent(false);
+    // The square may be gone by then (a closed window); the step then does nothing.
+    mainQueue().asyncAfter(std::chrono::milliseconds(kFadeInDelayMs),
+                           [square = QPointer<ChessSquareView>(this)] {
+                               if (square) square->setShowContent(true);
+                           });
+}
+
+void ChessSquareView::setShowContent(bool shown) {
+    if (shown == showContent_) return;
+    showContent_ = shown;
+    // From wherever the image stands now, as a fade that is cut short turns back smoothly.
+    fade_->stop();
+    fade_->setStartValue(opacity_->opacity());
+    fade_->setEndValue(shown ? 1.0 : 0.0);
+    fade_->start();
+}
 
 }  // namespace vorlan::ui

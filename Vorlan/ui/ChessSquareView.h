@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
 #include "GamePhase.h"
 #include "Types.h"
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
 
 namespace vorlan::ui {
 
@@ -13,6 +19,12 @@ namespace vorlan::ui {
 // the image out and in again.
 class ChessSquareView : public QWidget {
   public:
+    static constexpr int kSize = 80;
+    static constexpr int kClickAreaSize = 75;
+    static constexpr int kImageSize = 30;
+    static constexpr int kFadeMs = 300;
+    static constexpr int kFadeInDelayMs = 150;
+
     ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent = nullptr);
 
     // The values of one redraw; the first call shows them without a fade.
@@ -20,11 +32,44 @@ class ChessSquareView : public QWidget {
 
     Int row() const { return row_; }
     Int column() const { return column_; }
+    Int value() const { return value_; }
+
+    // The fill: the mark's colour, else the checkerboard's.
+    QColor getSquareColor() const;
+    // Whether the current phase accepts a click on this square.
+    bool isInteractive() const;
+
+    bool showContent() const { return showContent_; }
+    qreal imageOpacity() const;
+    QPushButton* button() const { return button_; }
+    QLabel* image() const { return image_; }
+    QPropertyAnimation* fadeAnimation() const { return fade_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    void showValue();
+    void startFade();
+    void setShowContent(bool shown);
+
     Int row_;
     Int column_;
     std::function<void()> action_;
+
+    Int value_ = cell::empty;
+    bool blackRound_ = true;
+    GamePhase gamePhase_ = GamePhase::selectPiece;
+    Int mark_ = mark::none;
+    bool hasValues_ = false;
+    bool showContent_ = true;
+    QColor fill_;
+
+    QPushButton* button_ = nullptr;
+    QLabel* image_ = nullptr;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    QPropertyAnimation* fade_ = nullptr;
 };
 
 }  // namespace vorlan::ui

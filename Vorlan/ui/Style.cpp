@@ -49,6 +49,12 @@ QColor red(qreal opacity) {
 QColor blue(qreal opacity) {
     return withOpacity(QColor(0, 122, 255), opacity);
 }
+QColor black(qreal opacity) {
+    return withOpacity(QColor(0, 0, 0), opacity);
+}
+QColor white() {
+    return QColor(255, 255, 255);
+}
 QColor windowBackground() {
     return QColor(236, 236, 236);
 }

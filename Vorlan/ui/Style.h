@@ -25,6 +25,8 @@ QColor gray(qreal opacity = 1.0);
 QColor green(qreal opacity = 1.0);
 QColor red(qreal opacity = 1.0);
 QColor blue(qreal opacity = 1.0);
+QColor black(qreal opacity = 1.0);
+QColor white();
 QColor windowBackground();
 
 // "rgba(...)" for style sheets.

@@ -1,0 +1,541 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAnimationDriver>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ChessBoardView.h"
+#include "ChessSquareView.h"
+#include "EventLoop.h"
+#include "GameFixtures.h"
+#include "Style.h"
+#include "VirtualMainQueue.h"
+#include "WindowFixture.h"
+
+namespace vorlan::testing {
+namespace {
+
+using ui::ChessBoardView;
+using ui::ChessSquareView;
+namespace style = ui::style;
+
+constexpr MainQueue::Duration kTick{10};
+
+// Holds Qt's animation clock still while it lives, so that only a test moves a fade, by
+// setting its current time.
+class StillAnimationClock : public QAnimationDriver {
+  public:
+    StillAnimationClock() { install(); }
+    ~StillAnimationClock() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+};
+
+const Board kStart = [] {
+    auto state = newGame();
+    return state->chessBoard();
+}();
+
+QString accessibleName(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The colour a translucent fill shows over the background.
+QColor over(const QColor& fill, const QColor& background) {
+    const qreal a = fill.alphaF();
+    auto mix = [a](int top, int bottom) { return qRound(a * top + (1 - a) * bottom); };
+    return QColor(mix(fill.red(), background.red()), mix(fill.green(), background.green()),
+                  mix(fill.blue(), background.blue()));
+}
+
+void expectNear(const QColor& actual, const QColor& expected, int tolerance = 2) {
+    EXPECT_NEAR(actual.red(), expected.red(), tolerance) << actual.name().toStdString();
+    EXPECT_NEAR(actual.green(), expected.green(), tolerance) << actual.name().toStdString();
+    EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << actual.name().toStdString();
+}
+
+// A board alone on the virtual main queue; taps records the handler's calls.
+class BoardTest : public ::testing::Test {
+  protected:
+    BoardTest() : board([this](Int r, Int c) { taps.push_back({r, c}); }) {}
+
+    void show() {
+        board.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+        QCoreApplication::processEvents();
+    }
+
+    void setValues(const Board& cells, bool blackRound = true,
+                   GamePhase phase = GamePhase::selectPiece, const Board& marks = Board{}) {
+        board.setValues(cells, blackRound, phase, marks);
+    }
+
+    // Lets time pass on both clocks together, as the event loop would: each running fade by
+    // its current time, then the main queue's steps.
+    void play(int ms) {
+        for (int t = 0; t < ms; t += kTick.count()) {
+            for (Int r = 0; r < kBoardSize; ++r)
+                for (Int c = 0; c < kBoardSize; ++c) {
+                    QPropertyAnimation* fade = board.square(r, c)->fadeAnimation();
+                    if (fade->state() == QAbstractAnimation::Running)
+                        fade->setCurrentTime(fade->currentTime() + kTick.count());
+                }
+            queue.advance(kTick);
+        }
+    }
+
+    int runningFades() const {
+        int running = 0;
+        for (Int r = 0; r < kBoardSize; ++r)
+            for (Int c = 0; c < kBoardSize; ++c)
+                running +=
+                    board.square(r, c)->fadeAnimation()->state() == QAbstractAnimation::Running;
+        return running;
+    }
+
+    // Through the window, as the platform delivers a click: to whatever lies under the point.
+    void click(Int row, Int column, QPoint at = QPoint(40, 40)) {
+        QWidget* square = board.square(row, column);
+        QTest::mouseClick(board.windowHandle(), Qt::LeftButton, {}, square->mapTo(&board, at));
+    }
+
+    StillAnimationClock clock;
+    VirtualMainQueue queue;
+    std::vector<Square> taps;
+    ChessBoardView board;
+};
+
+// --- Clicks ---------------------------------------------------------------------------------
+
+TEST_F(BoardTest, AClickReachesTheHandlerOnceRowFirst) {
+    setValues(boardFromRows({"", "", "00000100", "", "", "00200000"}));
+    show();
+    click(2, 5);
+    EXPECT_EQ(taps, (std::vector<Square>{{2, 5}}));
+    click(5, 2);  // white's piece: black is to move
+    EXPECT_EQ(taps.size(), 1u);
+}
+
+TEST_F(BoardTest, OnlyTheCentralClickAreaTakesClicks) {
+    Board marks{};
+    marks[4][4] = mark::reachable;
+    setValues(kStart, true, GamePhase::placeArrow, marks);
+    show();
+    struct Case {
+        QPoint at;
+        bool taken;
+    };
+    // The click area spans 2.5 to 77.5: whole points 3 to 77 on each axis.
+    const Case cases[] = {{{1, 40}, false},  {{2, 40}, false},  {{3, 40}, true},
+                          {{77, 40}, true},  {{78, 40}, false}, {{40, 1}, false},
+                          {{40, 2}, false},  {{40, 3}, true},   {{40, 77}, true},
+                          {{40, 78}, false}, {{79, 79}, false}, {{40, 40}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x() << "," << c.at.y());
+        taps.clear();
+        click(4, 4, c.at);
+        EXPECT_EQ(taps.size(), c.taken ? 1u : 0u);
+    }
+}
+
+TEST_F(BoardTest, ADisabledSquareTakesNoClickAnywhere) {
+    setValues(kStart);  // black to select: white's pieces and the empty squares are disabled
+    show();
+    for (const Square s : {Square{7, 2}, Square{4, 4}}) {
+        for (const QPoint at : {QPoint(40, 40), QPoint(10, 10), QPoint(1, 1)})
+            click(s.row, s.column, at);
+    }
+    EXPECT_TRUE(taps.empty());
+    click(0, 2, QPoint(10, 10));  // away from the image, still in the click area
+    EXPECT_EQ(taps, (std::vector<Square>{{0, 2}}));
+}
+
+TEST_F(BoardTest, AutomationCanPressASquareThroughAccessibility) {
+    setValues(kStart);
+    show();
+    QAccessibleInterface* iface =
+        QAccessible::queryAccessibleInterface(board.square(2, 7)->button());
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(runEventLoopUntil([this] { return !taps.empty(); }));
+    EXPECT_EQ(taps, (std::vector<Square>{{2, 7}}));
+}
+
+// --- Enabling -------------------------------------------------------------------------------
+
+TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
+    VirtualMainQueue queue;
+    ChessSquareView square(3, 4, [] {});
+    struct Case {
+        GamePhase phase;
+        bool blackRound;
+        Int value;
+        Int mark;
+        bool enabled;
+    };
+    using enum GamePhase;
+    const Case cases[] = {
+        {selectPiece, true, cell::blackPiece, mark::none, true},
+        {selectPiece, true, cell::blackPiece, mark::blocked, true},
+        {selectPiece, true, cell::whitePiece, mark::none, false},
+        {selectPiece, false, cell::whitePiece, mark::none, true},
+        {selectPiece, false, cell::blackPiece, mark::none, false},
+        {selectPiece, true, cell::empty, mark::reachable, false},
+        {selectPiece, true, cell::blackObstacle, mark::none, false},
+        {movePiece, true, cell::empty, mark::reachable, true},
+        {movePiece, true, cell::empty, mark::blocked, false},
+        {movePiece, true, cell::empty, mark::none, false},
+        {movePiece, true, cell::blackPiece, mark::none, true},  // the selected piece itself
+        {movePiece, true, cell::blackPiece, mark::blocked, true},
+        {movePiece, true, cell::whitePiece, mark::blocked, false},
+        {movePiece, false, cell::whitePiece, mark::none, true},
+        {movePiece, false, cell::blackObstacle, mark::none, false},
+        {placeArrow, true, cell::empty, mark::reachable, true},
+        {placeArrow, false, cell::empty, mark::reachable, true},
+        {placeArrow, true, cell::empty, mark::blocked, false},
+        {placeArrow, true, cell::empty, mark::none, false},
+        {placeArrow, true, cell::blackPiece, mark::none, false},
+        {placeArrow, true, cell::blackPiece, mark::blocked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "phase " << rawValue(c.phase) << " black " << c.blackRound << " value "
+                     << c.value << " mark " << c.mark);
+        square.setValues(c.value, c.blackRound, c.phase, c.mark);
+        EXPECT_EQ(square.isInteractive(), c.enabled);
+        EXPECT_EQ(square.button()->isEnabled(), c.enabled);
+    }
+}
+
+// --- Colours --------------------------------------------------------------------------------
+
+TEST_F(BoardTest, FillsByMarkThenByParityAndKeepsTheImageOnMarkedSquares) {
+    Board marks{};
+    marks[0][1] = mark::reachable;  // odd
+    marks[0][2] = mark::reachable;  // even, black piece
+    marks[1][1] = mark::blocked;    // even
+    marks[2][7] = mark::blocked;    // odd, black piece
+    marks[3][3] = 3;                // no mark of the rules: the checkerboard shows
+    setValues(kStart, true, GamePhase::movePiece, marks);
+    show();
+    struct Case {
+        Square s;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {{0, 0}, style::white()},   {{0, 1}, style::green(0.5)}, {{0, 2}, style::green(0.5)},
+        {{1, 0}, style::gray(0.3)}, {{1, 1}, style::red(0.5)},   {{2, 7}, style::red(0.5)},
+        {{3, 3}, style::white()},   {{3, 4}, style::gray(0.3)},  {{7, 7}, style::white()},
+        {{7, 6}, style::gray(0.3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.s.row << "," << c.s.column);
+        ChessSquareView* square = board.square(c.s.row, c.s.column);
+        EXPECT_EQ(square->getSquareColor(), c.fill);
+        const QImage image = square->grab().toImage();
+        const QColor background = square->palette().color(QPalette::Window);
+        const QColor shown = over(c.fill, background);
+        expectNear(image.pixelColor(1, 40), shown);   // the rim
+        expectNear(image.pixelColor(10, 10), shown);  // the click area, under its faint blue
+        expectNear(image.pixelColor(70, 70), shown);
+        // The border: black at 0.2, centred on the outline, so half of it in the edge pixel.
+        expectNear(image.pixelColor(0, 40), over(style::black(0.1), shown));
+        expectNear(image.pixelColor(79, 40), over(style::black(0.1), shown));
+    }
+    EXPECT_TRUE(board.square(0, 2)->image()->isVisible());
+    EXPECT_TRUE(board.square(2, 7)->image()->isVisible());
+}
+
+TEST_F(BoardTest, FramesTheBlockWithABlackLineHalfOverTheOuterSquares) {
+    setValues(kStart);
+    show();
+    const QImage image = board.grab().toImage();
+    const QPoint topLeft = board.square(0, 0)->mapTo(&board, QPoint(0, 0));
+    const QPoint bottomRight = board.square(7, 7)->mapTo(&board, QPoint(79, 79));
+    const QColor background = board.palette().color(QPalette::Window);
+    const int midY = topLeft.y() + 320;
+    const int midX = topLeft.x() + 320;
+    // Left and right edges, then top and bottom.
+    for (const QPoint p : {QPoint(topLeft.x() - 1, midY), QPoint(topLeft.x(), midY),
+                           QPoint(bottomRight.x(), midY), QPoint(bottomRight.x() + 1, midY),
+                           QPoint(midX, topLeft.y() - 1), QPoint(midX, topLeft.y()),
+                           QPoint(midX, bottomRight.y()), QPoint(midX, bottomRight.y() + 1)}) {
+        SCOPED_TRACE(::testing::Message() << p.x() << "," << p.y());
+        expectNear(image.pixelColor(p), QColor(0, 0, 0));
+    }
+    for (const QPoint p : {QPoint(topLeft.x() - 2, midY), QPoint(bottomRight.x() + 2, midY),
+                           QPoint(midX, topLeft.y() - 2), QPoint(midX, bottomRight.y() + 2)}) {
+        SCOPED_TRACE(::testing::Message() << p.x() << "," << p.y());
+        expectNear(image.pixelColor(p), background);
+    }
+    EXPECT_GT(image.pixelColor(topLeft.x() + 1, midY).lightness(), 100) << "the square shows";
+}
+
+// --- Fade -----------------------------------------------------------------------------------
+
+TEST_F(BoardTest, AChangedSquareShowsItsNewImageAtOnceAndFadesOutAndBackIn) {
+    setValues(kStart);
+    show();
+    Board moved = kStart;
+    moved[0][2] = cell::empty;
+    moved[3][2] = cell::blackPiece;
+    setValues(moved, true, GamePhase::placeArrow);
+    ChessSquareView* arrived = board.square(3, 2);
+    ChessSquareView* left = board.square(0, 2);
+
+    EXPECT_TRUE(arrived->image()->isVisible());
+    EXPECT_FALSE(left->image()->isVisible()) << "the old image is gone at once";
+    EXPECT_DOUBLE_EQ(arrived->imageOpacity(), 1.0);
+    EXPECT_FALSE(arrived->showContent());
+    EXPECT_EQ(arrived->fadeAnimation()->duration(), 300);
+    EXPECT_EQ(arrived->fadeAnimation()->easingCurve().type(), QEasingCurve::InOutQuad);
+    EXPECT_EQ(runningFades(), 2);
+
+    play(150);
+    EXPECT_NEAR(arrived->imageOpacity(), 0.5, 0.01);
+    EXPECT_TRUE(arrived->showContent()) << "the step 0.15 s later turns back";
+    play(150);
+    EXPECT_GT(arrived->imageOpacity(), 0.5);
+    EXPECT_LT(arrived->imageOpacity(), 1.0);
+    play(150);
+    EXPECT_DOUBLE_EQ(arrived->imageOpacity(), 1.0);
+    EXPECT_EQ(runningFades(), 0);
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+TEST_F(BoardTest, NoFadeForTheFirstValuesOrOnShow) {
+    setValues(kStart);
+    show();
+    EXPECT_EQ(runningFades(), 0);
+    EXPECT_EQ(queue.pending(), 0u);
+    for (Int r = 0; r < kBoardSize; ++r)
+        for (Int c = 0; c < kBoardSize; ++c) {
+            EXPECT_DOUBLE_EQ(board.square(r, c)->imageOpacity(), 1.0);
+            EXPECT_EQ(board.square(r, c)->image()->isVisible(), kStart[r][c] != cell::empty);
+        }
+}
+
+TEST_F(BoardTest, NoFadeWhenOnlyMarksPhaseOrSideChange) {
+    setValues(kStart);
+    show();
+    Board marks{};
+    marks[1][2] = mark::reachable;
+    marks[0][2] = mark::blocked;
+    setValues(kStart, true, GamePhase::movePiece, marks);
+    setValues(kStart, false, GamePhase::placeArrow, marks);
+    setValues(kStart, false, GamePhase::selectPiece);
+    EXPECT_EQ(runningFades(), 0);
+    EXPECT_EQ(queue.pending(), 0u);
+    EXPECT_DOUBLE_EQ(board.square(0, 2)->imageOpacity(), 1.0);
+}
+
+TEST_F(BoardTest, ASecondChangeFadesAgainAndEndsAtFullOpacity) {
+    for (const int secondAt : {100, 200, 300, 440}) {
+        SCOPED_TRACE(::testing::Message() << "second change after " << secondAt << " ms");
+        Board cells{};
+        setValues(cells);
+        play(450);  // the previous round's last change
+        cells[4][4] = cell::blackObstacle;
+        setValues(cells);
+        play(secondAt);
+        ChessSquareView* square = board.square(4, 4);
+        const qreal atChange = square->imageOpacity();
+        cells[4][4] = cell::whiteObstacle;
+        setValues(cells);
+        EXPECT_EQ(accessibleName(square->button()), "4,4 白方障碍");
+        play(150);
+        EXPECT_LT(square->imageOpacity(), atChange);
+        play(300);
+        EXPECT_DOUBLE_EQ(square->imageOpacity(), 1.0);
+        EXPECT_TRUE(square->showContent());
+        EXPECT_EQ(queue.pending(), 0u);
+        EXPECT_EQ(runningFades(), 0);
+    }
+}
+
+TEST_F(BoardTest, AFadeRunsOnThroughRefreshesOfTheSameSquareWidgets) {
+    setValues(kStart);
+    std::map<std::pair<Int, Int>, ChessSquareView*> widgets;
+    for (Int r = 0; r < kBoardSize; ++r)
+        for (Int c = 0; c < kBoardSize; ++c) widgets[{r, c}] = board.square(r, c);
+    Board cells = kStart;
+    cells[5][5] = cell::whiteObstacle;
+    setValues(cells);
+    play(100);
+    const qreal midFade = board.square(5, 5)->imageOpacity();
+    Board marks{};
+    marks[5][5] = mark::blocked;
+    setValues(cells, false, GamePhase::movePiece, marks);  // no new fade, the old one goes on
+    EXPECT_DOUBLE_EQ(board.square(5, 5)->imageOpacity(), midFade);
+    play(50);
+    EXPECT_NEAR(board.square(5, 5)->imageOpacity(), 0.5, 0.01);
+    for (const auto& [square, widget] : widgets)
+        EXPECT_EQ(board.square(square.first, square.second), widget);
+}
+
+TEST(ChessSquareViewTest, AFadeStepAfterTheSquareIsGoneDoesNothing) {
+    StillAnimationClock clock;
+    VirtualMainQueue queue;
+    auto square = std::make_unique<ChessSquareView>(0, 0, [] {});
+    square->setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
+    square->setValues(cell::blackPiece, true, GamePhase::selectPiece, mark::none);
+    ASSERT_EQ(queue.pending(), 1u);
+    square.reset();
+    queue.advance(MainQueue::Duration(200));  // a use after free under AddressSanitizer
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+// --- Accessibility and labels ---------------------------------------------------------------
+
+TEST_F(BoardTest, SquaresAreNamedByPlaceAndWhatStandsThereLabelsByTheirText) {
+    Board cells = kStart;
+    cells[3][3] = cell::blackObstacle;
+    cells[3][4] = cell::whiteObstacle;
+    setValues(cells);
+    struct Case {
+        Square s;
+        const char* name;
+    };
+    const Case cases[] = {{{0, 2}, "0,2 黑方棋子"}, {{2, 7}, "2,7 黑方棋子"},
+                          {{7, 5}, "7,5 白方棋子"}, {{5, 0}, "5,0 白方棋子"},
+                          {{3, 3}, "3,3 黑方障碍"}, {{3, 4}, "3,4 白方障碍"},
+                          {{4, 4}, "4,4 空"},       {{0, 0}, "0,0 空"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(accessibleName(board.square(c.s.row, c.s.column)->button()),
+                  QString::fromUtf8(c.name));
+    cells[0][2] = cell::empty;
+    setValues(cells);
+    EXPECT_EQ(accessibleName(board.square(0, 2)->button()), "0,2 空");
+    for (Int i = 0; i < kBoardSize; ++i) {
+        EXPECT_EQ(accessibleName(board.columnLabel(i)), QString::number(i));
+        EXPECT_EQ(accessibleName(board.rowLabel(i)), QString::number(i));
+    }
+}
+
+TEST_F(BoardTest, LabelsAreTheBareIndicesCentredOnTheirColumnsAndRows) {
+    setValues(kStart);
+    show();
+    EXPECT_EQ(board.width(), 800);
+    const QRect block(board.square(0, 0)->mapTo(&board, QPoint(0, 0)), QSize(640, 640));
+    for (Int i = 0; i < kBoardSize; ++i) {
+        SCOPED_TRACE(i);
+        QLabel* column = board.columnLabel(i);
+        QLabel* row = board.rowLabel(i);
+        EXPECT_EQ(column->text(), QString::number(i));
+        EXPECT_EQ(row->text(), QString::number(i));
+        EXPECT_EQ(column->font().pixelSize(), 16);
+        EXPECT_EQ(column->font().weight(), QFont::Medium);
+        EXPECT_EQ(column->alignment(), Qt::AlignCenter);
+        const QRect columnCell(column->mapTo(&board, QPoint(0, 0)), column->size());
+        const QRect rowCell(row->mapTo(&board, QPoint(0, 0)), row->size());
+        const QRect squareColumn(board.square(0, i)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
+        const QRect squareRow(board.square(i, 0)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
+        EXPECT_EQ(columnCell.size(), QSize(80, 30));
+        EXPECT_EQ(rowCell.size(), QSize(30, 80));
+        EXPECT_EQ(columnCell.center().x(), squareColumn.center().x());
+        EXPECT_EQ(rowCell.center().y(), squareRow.center().y());
+        // One padding away from the block.
+        EXPECT_EQ(block.top() - (columnCell.bottom() + 1), style::kPadding);
+        EXPECT_EQ(block.left() - (rowCell.right() + 1), style::kPadding);
+    }
+    // The content is centred in the 800.
+    const int leftMargin = board.rowLabel(0)->mapTo(&board, QPoint(0, 0)).x();
+    const int rightMargin = board.width() - (block.right() + 1 + style::kPadding);
+    EXPECT_EQ(leftMargin, rightMargin);
+    EXPECT_EQ(board.height(), 30 + 640 + 2 * style::kPadding);
+}
+
+// --- Repaint economy ------------------------------------------------------------------------
+
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted.insert(watched);
+        return false;
+    }
+    std::set<QObject*> painted;
+};
+
+TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
+    setValues(kStart);
+    show();
+    PaintCounter counter;
+    for (Int r = 0; r < kBoardSize; ++r)
+        for (Int c = 0; c < kBoardSize; ++c) board.square(r, c)->installEventFilter(&counter);
+
+    setValues(kStart);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counter.painted.empty()) << counter.painted.size() << " squares repainted";
+
+    // Only the fill changes: the square stays disabled, so nothing else asks for a repaint.
+    Board marks{};
+    marks[3][3] = mark::blocked;
+    setValues(kStart, true, GamePhase::selectPiece, marks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.painted, (std::set<QObject*>{board.square(3, 3)}));
+
+    // Every square with the same code shows the one shared image.
+    const qint64 black = board.square(0, 2)->image()->pixmap().cacheKey();
+    EXPECT_EQ(board.square(2, 0)->image()->pixmap().cacheKey(), black);
+    EXPECT_NE(board.square(7, 2)->image()->pixmap().cacheKey(), black);
+}
+
+// --- In the window --------------------------------------------------------------------------
+
+class BoardWindowTest : public WindowFixture {
+  protected:
+    ChessBoardView& board() { return *window->chessBoardView(); }
+    void clickSquare(Int row, Int column) {
+        QTest::mouseClick(board().square(row, column)->button(), Qt::LeftButton);
+        settle();
+    }
+
+    StillAnimationClock clock;
+};
+
+TEST_F(BoardWindowTest, ClicksOnTheWindowsSquaresPlayThroughTheGame) {
+    settle();
+    manager().initializeChessBoard();
+    state().setIsPlaying(true);
+    settle();
+    clickSquare(0, 5);
+    ASSERT_EQ(state().gamePhase(), GamePhase::movePiece);
+    EXPECT_EQ(board().square(2, 5)->getSquareColor(), style::green(0.5)) << "marks shown";
+    EXPECT_TRUE(board().square(2, 5)->button()->isEnabled());
+
+    clickSquare(2, 5);  // (5, 2) is not reachable: swapped numbers would be ignored
+    EXPECT_EQ(state().chessBoard()[2][5], cell::blackPiece);
+    EXPECT_EQ(state().chessBoard()[0][5], cell::empty);
+    EXPECT_EQ(state().gamePhase(), GamePhase::placeArrow);
+    EXPECT_EQ(accessibleName(board().square(2, 5)->button()), "2,5 黑方棋子");
+    EXPECT_FALSE(board().square(2, 5)->showContent()) << "the arrived piece fades";
+}
+
+TEST_F(BoardWindowTest, ANewGameFadesExactlyTheSquaresWhoseCodeChanged) {
+    settle();
+    std::vector<ChessSquareView*> squares;
+    for (Int r = 0; r < kBoardSize; ++r)
+        for (Int c = 0; c < kBoardSize; ++c) squares.push_back(board().square(r, c));
+    manager().initializeChessBoard();
+    settle();
+    for (Int r = 0; r < kBoardSize; ++r)
+        for (Int c = 0; c < kBoardSize; ++c)
+            EXPECT_EQ(board().square(r, c)->showContent(), kStart[r][c] == cell::empty)
+                << r << "," << c;
+    play(MainQueue::Duration(150));
+    for (ChessSquareView* square : squares) EXPECT_TRUE(square->showContent());
+    for (std::size_t i = 0; i < squares.size(); ++i)
+        EXPECT_EQ(board().square(static_cast<Int>(i) / 8, static_cast<Int>(i) % 8), squares[i]);
+}
+
+}  // namespace
+}  // namespace vorlan::testing
