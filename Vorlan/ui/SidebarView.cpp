@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -223,6 +225,9 @@ QScrollArea* SidebarView::buildHistoryList() {
     // Keeps a short history at the top of the list.
     historyLayout_->addStretch(1);
     historyList_->setWidget(content);
+    historyRowWidth_ =
+        kWidth - historyList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                    historyList_->verticalScrollBar());
     return historyList_;
 }
 
@@ -263,7 +268,24 @@ QLabel* SidebarView::makeHistoryRow(const HistoryEntry& entry) {
     QLabel* row = makeWrappingLabel(style::text(kHistoryTextSize), historyList_->widget());
     row->setContentsMargins(style::kSpacing, 4, style::kSpacing, 4);
     showText(row, qt(entry.description()));
+    sizeHistoryRow(row);
     return row;
+}
+
+void SidebarView::showHistoryText(QLabel* row, const QString& text) {
+    if (row->text() == text) return;
+    showText(row, text);
+    sizeHistoryRow(row);
+}
+
+void SidebarView::sizeHistoryRow(QLabel* row) const {
+    // Measured once, for the width beside the scroll bar whether or not it shows. A row that
+    // answers no height-for-width queries keeps the layout of a long list from measuring every
+    // line again whenever one is added.
+    row->setFixedSize(historyRowWidth_, row->heightForWidth(historyRowWidth_));
+    QSizePolicy policy = row->sizePolicy();
+    policy.setHeightForWidth(false);
+    row->setSizePolicy(policy);
 }
 
 void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
@@ -279,7 +301,7 @@ void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
         const std::size_t added = history.size() - rows_.size();
         for (std::size_t i = 0; i < added; ++i) {
             rows.push_back({history[i].id, makeHistoryRow(history[i])});
-            historyLayout_->insertWidget(static_cast<int>(i), rows.back().label);
+            historyLayout_->insertWidget(static_cast<int>(i), rows.back().label, 0, Qt::AlignLeft);
         }
         rows.insert(rows.end(), rows_.begin(), rows_.end());
     } else {
@@ -293,14 +315,14 @@ void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
             const auto found = kept.find(entry.id.text());
             QLabel* label = found == kept.end() ? makeHistoryRow(entry) : found->second;
             if (found != kept.end()) kept.erase(found);
-            historyLayout_->insertWidget(static_cast<int>(rows.size()), label);
+            historyLayout_->insertWidget(static_cast<int>(rows.size()), label, 0, Qt::AlignLeft);
             rows.push_back({entry.id, label});
         }
         for (const auto& [id, label] : kept) delete label;
     }
     rows_ = std::move(rows);
     for (std::size_t i = 0; i < history.size(); ++i)
-        showText(rows_[i].label, qt(history[i].description()));
+        showHistoryText(rows_[i].label, qt(history[i].description()));
 }
 
 std::vector<QLabel*> SidebarView::historyRows() const {

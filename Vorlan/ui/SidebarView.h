@@ -54,6 +54,8 @@ class SidebarView : public QWidget {
     void refreshSideAndPhase(const GameState& state);
     void refreshHistory(const std::vector<HistoryEntry>& history);
     QLabel* makeHistoryRow(const HistoryEntry& entry);
+    void showHistoryText(QLabel* row, const QString& text);
+    void sizeHistoryRow(QLabel* row) const;
 
     struct HistoryRow {
         Uuid id;
@@ -72,6 +74,7 @@ class SidebarView : public QWidget {
     QLabel* phaseLabel_ = nullptr;
     QScrollArea* historyList_ = nullptr;
     QVBoxLayout* historyLayout_ = nullptr;
+    int historyRowWidth_ = kWidth;
     // Newest first, as shown; each row stays the same widget for as long as its entry exists.
     std::vector<HistoryRow> rows_;
 };
