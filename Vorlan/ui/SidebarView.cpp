@@ -295,34 +295,44 @@ void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
         std::equal(
             rows_.begin(), rows_.end(), history.end() - static_cast<long>(rows_.size()),
             [](const HistoryRow& row, const HistoryEntry& entry) { return row.id == entry.id; });
-    std::vector<HistoryRow> rows;
-    rows.reserve(history.size());
-    if (onlyNewerLines) {
-        const std::size_t added = history.size() - rows_.size();
-        for (std::size_t i = 0; i < added; ++i) {
-            rows.push_back({history[i].id, makeHistoryRow(history[i])});
-            historyLayout_->insertWidget(static_cast<int>(i), rows.back().label, 0, Qt::AlignLeft);
-        }
-        rows.insert(rows.end(), rows_.begin(), rows_.end());
-    } else {
-        // A new game or a load: keep the rows whose entries are still there, in the new order.
-        std::unordered_multimap<std::string, QLabel*> kept;
-        for (const HistoryRow& row : rows_) {
-            historyLayout_->removeWidget(row.label);
-            kept.emplace(row.id.text(), row.label);
-        }
-        for (const HistoryEntry& entry : history) {
-            const auto found = kept.find(entry.id.text());
-            QLabel* label = found == kept.end() ? makeHistoryRow(entry) : found->second;
-            if (found != kept.end()) kept.erase(found);
-            historyLayout_->insertWidget(static_cast<int>(rows.size()), label, 0, Qt::AlignLeft);
-            rows.push_back({entry.id, label});
-        }
-        for (const auto& [id, label] : kept) delete label;
-    }
-    rows_ = std::move(rows);
+    if (onlyNewerLines)
+        insertNewerRows(history);
+    else
+        rearrangeRows(history);
     for (std::size_t i = 0; i < history.size(); ++i)
         showHistoryText(rows_[i].label, qt(history[i].description()));
+}
+
+void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
+    const std::size_t added = history.size() - rows_.size();
+    std::vector<HistoryRow> rows;
+    rows.reserve(history.size());
+    for (std::size_t i = 0; i < added; ++i) {
+        rows.push_back({history[i].id, makeHistoryRow(history[i])});
+        historyLayout_->insertWidget(static_cast<int>(i), rows.back().label, 0, Qt::AlignLeft);
+    }
+    rows.insert(rows.end(), rows_.begin(), rows_.end());
+    rows_ = std::move(rows);
+}
+
+void SidebarView::rearrangeRows(const std::vector<HistoryEntry>& history) {
+    // A new game or a load: keep the rows whose entries are still there, in the new order.
+    std::unordered_multimap<std::string, QLabel*> kept;
+    for (const HistoryRow& row : rows_) {
+        historyLayout_->removeWidget(row.label);
+        kept.emplace(row.id.text(), row.label);
+    }
+    std::vector<HistoryRow> rows;
+    rows.reserve(history.size());
+    for (const HistoryEntry& entry : history) {
+        const auto found = kept.find(entry.id.text());
+        QLabel* label = found == kept.end() ? makeHistoryRow(entry) : found->second;
+        if (found != kept.end()) kept.erase(found);
+        historyLayout_->insertWidget(static_cast<int>(rows.size()), label, 0, Qt::AlignLeft);
+        rows.push_back({entry.id, label});
+    }
+    for (const auto& entry : kept) delete entry.second;
+    rows_ = std::move(rows);
 }
 
 std::vector<QLabel*> SidebarView::historyRows() const {

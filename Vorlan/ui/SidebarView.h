@@ -53,6 +53,8 @@ class SidebarView : public QWidget {
     void refreshFileRow(const GameState& state);
     void refreshSideAndPhase(const GameState& state);
     void refreshHistory(const std::vector<HistoryEntry>& history);
+    void insertNewerRows(const std::vector<HistoryEntry>& history);
+    void rearrangeRows(const std::vector<HistoryEntry>& history);
     QLabel* makeHistoryRow(const HistoryEntry& entry);
     void showHistoryText(QLabel* row, const QString& text);
     void sizeHistoryRow(QLabel* row) const;
