@@ -24,8 +24,8 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A stack element of a fixed height; unlike a layout spacing it takes part in the stack's own
-// spacing, as every element does.
+// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
+// both sides, as every element does.
 QWidget* fixedGap(int height, QWidget* parent) {
     auto* gap = new QWidget(parent);
     gap->setFixedHeight(height);
