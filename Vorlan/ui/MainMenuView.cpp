@@ -1,11 +1,224 @@
 #include "MainMenuView.h"
 
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "MenuButtonView.h"
+#include "Style.h"
+#include "SymbolLabel.h"
+
 namespace vorlan::ui {
+
+namespace {
+
+// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
+// both sides, as every element does.
+QWidget* fixedGap(int height, QWidget* parent) {
+    auto* gap = new QWidget(parent);
+    gap->setFixedHeight(height);
+    return gap;
+}
+
+QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAccessibleName(text);
+    return label;
+}
+
+void useSecondaryColour(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style::secondary());
+    label->setPalette(palette);
+}
+
+QHBoxLayout* centredRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style::kSpacing);
+    row->addStretch();
+    return row;
+}
+
+// The alert's title stands out as a heading, and its message keeps to one line where it fits
+// rather than being folded at the box's narrow default width.
+void styleAlertTexts(QMessageBox* box, const QString& message) {
+    if (auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        title->setFont(style::headline());
+    if (auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        detail->setMinimumWidth(
+            std::min(detail->fontMetrics().horizontalAdvance(message) + 1, 400));
+}
+
+constexpr int kHeadingSize = 20;
+constexpr int kCaptionSize = 10;
+constexpr int kButtonGap = 15;
+
+}  // namespace
 
 MainMenuView::MainMenuView(std::shared_ptr<GameState> gameState, GameManager gameManager,
                            QWidget* parent)
-    : QWidget(parent), gameState_(std::move(gameState)), gameManager_(std::move(gameManager)) {}
+    : QWidget(parent),
+      gameState_(std::move(gameState)),
+      gameManager_(std::move(gameManager)),
+      quitHandler_([] { QCoreApplication::quit(); }) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style::kSpacing);
+    buildHeading();
+    buildButtons();
+    newGameAlert_ =
+        makeAlert(QStringLiteral("舍弃当前棋局并创建新棋局？"),
+                  QStringLiteral("当前棋局尚未保存，是否继续创建新游戏？"), &MainMenuView::newGame);
+    loadAlert_ = makeAlert(QStringLiteral("舍弃当前棋局并读取？"),
+                           QStringLiteral("当前棋局尚未保存，是否继续读取其他棋局？"),
+                           &MainMenuView::loadGame);
+    quitAlert_ =
+        makeAlert(QStringLiteral("舍弃当前棋局并退出？"),
+                  QStringLiteral("当前棋局尚未保存，是否继续退出？"), &MainMenuView::quitGame);
+    refresh();
+}
 
-void MainMenuView::refresh() {}
+void MainMenuView::buildHeading() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->addWidget(fixedGap(50, this));
+
+    QHBoxLayout* title = centredRow();
+    title->addWidget(new SymbolLabel("list.bullet", kHeadingSize, style::primary(), this));
+    title->addWidget(makeLabel(QStringLiteral("Amazon棋 菜单"), style::text(kHeadingSize), this));
+    title->addStretch();
+    column->addLayout(title);
+
+    QHBoxLayout* info = centredRow();
+    info->addWidget(new SymbolLabel("info", kHeadingSize, style::secondary(), this));
+    auto* captions = new QVBoxLayout;
+    captions->setSpacing(style::kSpacing);
+    for (const QString& line : {QStringLiteral("亚马逊棋 · 8×8 棋盘"),
+                                QStringLiteral("黑方先行，轮流移动并放置障碍物")}) {
+        QLabel* caption = makeLabel(line, style::text(kCaptionSize), this);
+        useSecondaryColour(caption);
+        captions->addWidget(caption, 0, Qt::AlignHCenter);
+    }
+    info->addLayout(captions);
+    info->addStretch();
+    column->addLayout(info);
+}
+
+void MainMenuView::buildButtons() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const auto add = [&](const QString& title, const QString& icon, std::function<void()> action,
+                         bool disabled) {
+        auto* button = new MenuButtonView(title, icon, std::move(action), disabled, this);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        return button;
+    };
+    const auto gap = [&](int height) {
+        QWidget* widget = fixedGap(height, this);
+        column->addWidget(widget);
+        return widget;
+    };
+    const QString saveIcon = QStringLiteral("square.and.arrow.down");
+
+    gap(kButtonGap);
+    newGame_ = add(
+        QStringLiteral("新游戏"), QStringLiteral("plus"),
+        [this] { runOrConfirm(newGameAlert_, &MainMenuView::newGame); }, false);
+    gap(kButtonGap);
+    saved_ = add(
+        QStringLiteral("已保存"), saveIcon, [this] { quickSave(); }, true);
+    quickSave_ = add(
+        QStringLiteral("快速保存"), saveIcon, [this] { quickSave(); }, false);
+    quickSaveGap_ = gap(kButtonGap);
+    saveAs_ = add(
+        QStringLiteral("另存为"), QStringLiteral("document.badge.plus"), [this] { saveGame(); },
+        false);
+    saveGroupGap_ = gap(kButtonGap);
+    load_ = add(
+        QStringLiteral("读取"), QStringLiteral("folder"),
+        [this] { runOrConfirm(loadAlert_, &MainMenuView::loadGame); }, false);
+    gap(kButtonGap);
+    quit_ = add(
+        QStringLiteral("退出全部"), QStringLiteral("xmark"),
+        [this] { runOrConfirm(quitAlert_, &MainMenuView::quitGame); }, false);
+    // The empty element the menu leaves under itself in the column.
+    gap(20);
+}
+
+MainMenuView::Alert MainMenuView::makeAlert(const QString& title, const QString& message,
+                                            void (MainMenuView::*onProceed)()) {
+    Alert alert;
+    alert.box = new QMessageBox(this);
+    alert.box->setIcon(QMessageBox::Warning);
+    alert.box->setWindowTitle(title);
+    alert.box->setText(title);
+    alert.box->setInformativeText(message);
+    alert.box->setTextFormat(Qt::PlainText);
+    alert.box->setWindowModality(Qt::WindowModal);
+    QPushButton* back = alert.box->addButton(QStringLiteral("返回"), QMessageBox::RejectRole);
+    alert.proceed = alert.box->addButton(QStringLiteral("继续"), QMessageBox::DestructiveRole);
+    back->setAccessibleName(back->text());
+    styleAlertTexts(alert.box, message);
+    alert.proceed->setAccessibleName(alert.proceed->text());
+    // Return and Escape both keep the game: discarding it takes a deliberate click.
+    alert.box->setDefaultButton(back);
+    alert.box->setEscapeButton(back);
+    // Runs after the alert has closed, so whatever the operation opens comes up on its own.
+    connect(alert.box, &QDialog::finished, this,
+            [this, box = alert.box, proceed = alert.proceed, onProceed] {
+                if (box->clickedButton() == proceed) (this->*onProceed)();
+            });
+    return alert;
+}
+
+void MainMenuView::runOrConfirm(const Alert& alert, void (MainMenuView::*operation)()) {
+    // Read at the click, so a change not yet redrawn is never lost without asking.
+    if (gameState_->unsavable())
+        (this->*operation)();
+    else
+        alert.box->open();
+}
+
+void MainMenuView::refresh() {
+    const GameState& state = *gameState_;
+    const bool playing = state.isPlaying();
+    const bool saved = state.unsavable();
+    saved_->setVisible(playing && saved);
+    quickSave_->setVisible(playing && !saved);
+    quickSave_->setEnabled(state.withFile());
+    quickSaveGap_->setVisible(playing && !saved);
+    saveAs_->setVisible(playing && !saved);
+    saveGroupGap_->setVisible(playing);
+}
+
+void MainMenuView::newGame() {
+    gameManager_.initializeChessBoard();
+    GameState& state = *gameState_;
+    state.setIsPlaying(true);
+    state.setUnsavable(false);
+    state.setWithFile(false);
+    state.setBlackRound(true);
+}
+
+void MainMenuView::quickSave() {
+    if (gameManager_.saveChessBoardToJSON(gameState_->currentUrl())) gameState_->setUnsavable(true);
+}
+
+void MainMenuView::saveGame() {
+    gameManager_.saveGame();
+}
+
+void MainMenuView::loadGame() {
+    gameManager_.loadGame();
+}
+
+void MainMenuView::quitGame() {
+    if (quitHandler_) quitHandler_();
+}
 
 }  // namespace vorlan::ui

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "GameManager.h"
 #include "GameState.h"
 
+class QMessageBox;
+class QPushButton;
+
 namespace vorlan::ui {
+
+class MenuButtonView;
 
 // The main menu under the information panel: new game, quick save, save as, load and quit,
 // shown and enabled by the save-binding flags, with a confirmation before unsaved work is lost.
+// Every button and alert is made once and kept; a refresh only shows, hides and enables them.
 class MainMenuView : public QWidget {
   public:
     MainMenuView(std::shared_ptr<GameState> gameState, GameManager gameManager,
@@ -18,9 +26,55 @@ class MainMenuView : public QWidget {
     // Shows the stored values of the state.
     void refresh();
 
+    // What "退出全部" finally does; the application's quit unless a test puts its own.
+    void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
+
+    MenuButtonView* newGameButton() const { return newGame_; }
+    MenuButtonView* savedButton() const { return saved_; }
+    MenuButtonView* quickSaveButton() const { return quickSave_; }
+    MenuButtonView* saveAsButton() const { return saveAs_; }
+    MenuButtonView* loadButton() const { return load_; }
+    MenuButtonView* quitButton() const { return quit_; }
+
+    QMessageBox* newGameAlert() const { return newGameAlert_.box; }
+    QMessageBox* loadAlert() const { return loadAlert_.box; }
+    QMessageBox* quitAlert() const { return quitAlert_.box; }
+
   private:
+    struct Alert {
+        QMessageBox* box = nullptr;
+        QPushButton* proceed = nullptr;
+    };
+
+    void buildHeading();
+    void buildButtons();
+    Alert makeAlert(const QString& title, const QString& message,
+                    void (MainMenuView::*onProceed)());
+    // Runs the operation at once when nothing is unsaved, otherwise asks first.
+    void runOrConfirm(const Alert& alert, void (MainMenuView::*operation)());
+
+    void newGame();
+    void quickSave();
+    void saveGame();
+    void loadGame();
+    void quitGame();
+
     std::shared_ptr<GameState> gameState_;
     GameManager gameManager_;
+    std::function<void()> quitHandler_;
+
+    MenuButtonView* newGame_ = nullptr;
+    MenuButtonView* saved_ = nullptr;
+    MenuButtonView* quickSave_ = nullptr;
+    QWidget* quickSaveGap_ = nullptr;
+    MenuButtonView* saveAs_ = nullptr;
+    QWidget* saveGroupGap_ = nullptr;
+    MenuButtonView* load_ = nullptr;
+    MenuButtonView* quit_ = nullptr;
+
+    Alert newGameAlert_;
+    Alert loadAlert_;
+    Alert quitAlert_;
 };
 
 }  // namespace vorlan::ui

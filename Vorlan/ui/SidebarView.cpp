@@ -1,12 +1,345 @@
 #include "SidebarView.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "Style.h"
+#include "SymbolLabel.h"
+
 namespace vorlan::ui {
+
+namespace {
+
+constexpr QChar kZeroWidthSpace(0x200B);
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
+// both sides, as every element does.
+QWidget* fixedGap(int height, QWidget* parent) {
+    auto* gap = new QWidget(parent);
+    gap->setFixedHeight(height);
+    return gap;
+}
+
+// A plain-text label (history lines and paths are never read as markup) named by its text.
+QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    label->setAccessibleName(text);
+    return label;
+}
+
+void useSecondaryColour(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style::secondary());
+    label->setPalette(palette);
+}
+
+// Lets a line break fall between any two characters, so that a path without blanks still
+// wraps instead of running out of the panel.
+QString breakableAnywhere(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
+        if (start > 0) out += kZeroWidthSpace;
+        out += text.mid(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+// Shows text (drawn as shown when given) and names the label by the plain text.
+void showText(QLabel* label, const QString& text, const QString& shown = {}) {
+    const QString& drawn = shown.isEmpty() ? text : shown;
+    if (label->text() != drawn) label->setText(drawn);
+    if (label->accessibleName() != text) label->setAccessibleName(text);
+}
+
+// Gives a wrapping label the width of its widest line within the available width and the height
+// of all its lines, so that it is centred like a stacked text and the column never squeezes it.
+void fitToWidth(QLabel* label, int available) {
+    const QRect wrapped = label->fontMetrics().boundingRect(
+        QRect(0, 0, available, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap, label->text());
+    const int width = std::min(available, wrapped.width() + 1);
+    label->setFixedSize(width, label->heightForWidth(width));
+}
+
+QLabel* makeWrappingLabel(const QFont& font, QWidget* parent) {
+    QLabel* label = makeLabel({}, font, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QHBoxLayout* centredRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style::kSpacing);
+    row->addStretch();
+    return row;
+}
+
+struct PhaseLook {
+    const char* blackSymbol;
+    const char* whiteSymbol;
+    const char* text;
+};
+
+PhaseLook phaseLook(GamePhase phase) {
+    switch (phase) {
+        case GamePhase::selectPiece:
+            return {"person.fill", "person", "选择棋子"};
+        case GamePhase::movePiece:
+            return {"arrow.right.circle.fill", "arrow.right.circle", "移动棋子"};
+        case GamePhase::placeArrow:
+            break;
+    }
+    return {"nosign.app.fill", "nosign.app", "放置障碍物"};
+}
+
+constexpr int kFileSymbolSize = 10;
+constexpr int kRoundSymbolSize = 20;
+constexpr int kHistoryTextSize = 12;
+
+}  // namespace
 
 SidebarView::SidebarView(std::shared_ptr<GameState> gameState, QWidget* parent)
     : QWidget(parent), gameState_(std::move(gameState)) {
-    setFixedWidth(320);
+    setFixedWidth(kWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style::kSpacing);
+    buildPlaceholder();
+    buildInfoBlock();
+    column->addStretch(1);
+    refresh();
 }
 
-void SidebarView::refresh() {}
+void SidebarView::buildPlaceholder() {
+    placeholder_ = makeWrappingLabel(style::text(25, QFont::Medium), this);
+    showText(placeholder_, QStringLiteral("请先打开一个存档，或开启新游戏……"));
+    fitToWidth(placeholder_, kWidth);
+    QHBoxLayout* row = centredRow();
+    row->addWidget(placeholder_);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+}
+
+void SidebarView::buildInfoBlock() {
+    info_ = new QWidget(this);
+    auto* block = new QVBoxLayout(info_);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(style::kSpacing);
+    block->addWidget(fixedGap(5, info_));
+    block->addLayout(buildFileRow());
+    block->addLayout(buildSideRow());
+    block->addLayout(buildRoundRow());
+    block->addLayout(buildPhaseRow());
+    block->addLayout(buildHistoryHeading());
+    block->addWidget(buildHistoryList());
+    layout()->addWidget(info_);
+}
+
+QLayout* SidebarView::buildFileRow() {
+    QHBoxLayout* row = centredRow();
+    row->addWidget(new SymbolLabel("folder", kFileSymbolSize, style::secondary(), info_));
+    fileLabel_ = makeWrappingLabel(style::text(10), info_);
+    useSecondaryColour(fileLabel_);
+    row->addWidget(fileLabel_);
+    row->addStretch();
+    return row;
+}
+
+QLayout* SidebarView::buildSideRow() {
+    const QFont font = style::text(25, QFont::Medium);
+    QHBoxLayout* row = centredRow();
+    row->addWidget(new SymbolLabel("flag.filled.and.flag.crossed", 25, style::primary(), info_));
+    row->addWidget(makeLabel(QStringLiteral("当前行动方："), font, info_));
+    sideSymbol_ = new SymbolLabel("person.fill", 25, style::primary(), info_);
+    row->addWidget(sideSymbol_);
+    sideLabel_ = makeLabel({}, font, info_);
+    row->addWidget(sideLabel_);
+    row->addStretch();
+    return row;
+}
+
+QLayout* SidebarView::buildRoundRow() {
+    QHBoxLayout* row = centredRow();
+    row->addWidget(new SymbolLabel("number", kRoundSymbolSize, style::primary(), info_));
+    roundLabel_ = makeWrappingLabel(style::text(20, QFont::Medium), info_);
+    row->addWidget(roundLabel_);
+    row->addStretch();
+    return row;
+}
+
+QLayout* SidebarView::buildPhaseRow() {
+    const QFont font = style::text(15);
+    QHBoxLayout* row = centredRow();
+    row->addWidget(new SymbolLabel("flag.circle", 15, style::primary(), info_));
+    row->addWidget(makeLabel(QStringLiteral("当前行动阶段："), font, info_));
+    phaseSymbol_ = new SymbolLabel("person.fill", 15, style::primary(), info_);
+    row->addWidget(phaseSymbol_);
+    phaseLabel_ = makeLabel({}, font, info_);
+    row->addWidget(phaseLabel_);
+    row->addStretch();
+    return row;
+}
+
+QLayout* SidebarView::buildHistoryHeading() {
+    QHBoxLayout* row = centredRow();
+    row->addWidget(new SymbolLabel("clock", 15, style::primary(), info_));
+    row->addWidget(makeLabel(QStringLiteral("历史操作："), style::text(15), info_));
+    row->addStretch();
+    return row;
+}
+
+QScrollArea* SidebarView::buildHistoryList() {
+    historyList_ = new QScrollArea(info_);
+    historyList_->setFixedHeight(kHistoryHeight);
+    historyList_->setFrameShape(QFrame::NoFrame);
+    historyList_->setWidgetResizable(true);
+    historyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    historyList_->viewport()->setBackgroundRole(QPalette::Base);
+    historyList_->setAccessibleName(QStringLiteral("历史操作"));
+
+    auto* content = new QWidget;
+    content->setBackgroundRole(QPalette::Base);
+    content->setAutoFillBackground(true);
+    historyLayout_ = new QVBoxLayout(content);
+    historyLayout_->setContentsMargins(0, 4, 0, 4);
+    historyLayout_->setSpacing(0);
+    // Keeps a short history at the top of the list.
+    historyLayout_->addStretch(1);
+    historyList_->setWidget(content);
+    historyRowWidth_ =
+        kWidth - historyList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                    historyList_->verticalScrollBar());
+    return historyList_;
+}
+
+void SidebarView::refresh() {
+    const GameState& state = *gameState_;
+    const bool playing = state.isPlaying();
+    placeholder_->setVisible(!playing);
+    info_->setVisible(playing);
+    if (!playing) return;
+    refreshFileRow(state);
+    refreshSideAndPhase(state);
+    showText(roundLabel_, QStringLiteral("当前回合数：") + QString::number(state.roundNum()));
+    fitToWidth(roundLabel_, kWidth - kRoundSymbolSize - style::kSpacing);
+    refreshHistory(state.history());
+}
+
+void SidebarView::refreshFileRow(const GameState& state) {
+    if (state.withFile()) {
+        const QString path = qt(state.currentUrl());
+        const QString prefix = QStringLiteral("当前存档文件：");
+        showText(fileLabel_, prefix + path, prefix + breakableAnywhere(path));
+    } else {
+        showText(fileLabel_, QStringLiteral("新游戏：尚未存档"));
+    }
+    fitToWidth(fileLabel_, kWidth - kFileSymbolSize - style::kSpacing);
+}
+
+void SidebarView::refreshSideAndPhase(const GameState& state) {
+    const bool black = state.blackRound();
+    sideSymbol_->setSymbol(black ? "person.fill" : "person");
+    showText(sideLabel_, black ? QStringLiteral("黑方") : QStringLiteral("白方"));
+    const PhaseLook look = phaseLook(state.gamePhase());
+    phaseSymbol_->setSymbol(black ? look.blackSymbol : look.whiteSymbol);
+    showText(phaseLabel_, QString::fromUtf8(look.text));
+}
+
+QLabel* SidebarView::makeHistoryRow(const HistoryEntry& entry) {
+    QLabel* row = makeWrappingLabel(style::text(kHistoryTextSize), historyList_->widget());
+    row->setContentsMargins(style::kSpacing, 4, style::kSpacing, 4);
+    showText(row, qt(entry.description()));
+    sizeHistoryRow(row);
+    return row;
+}
+
+void SidebarView::showHistoryText(QLabel* row, const QString& text) {
+    if (row->text() == text) return;
+    showText(row, text);
+    sizeHistoryRow(row);
+}
+
+void SidebarView::sizeHistoryRow(QLabel* row) const {
+    // Measured once, for the width beside the scroll bar whether or not it shows. A row that
+    // answers no height-for-width queries keeps the layout of a long list from measuring every
+    // line again whenever one is added.
+    row->setFixedSize(historyRowWidth_, row->heightForWidth(historyRowWidth_));
+    QSizePolicy policy = row->sizePolicy();
+    policy.setHeightForWidth(false);
+    row->setSizePolicy(policy);
+}
+
+void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
+    // The usual change: newer lines in front of the rows already shown.
+    const bool onlyNewerLines =
+        history.size() >= rows_.size() &&
+        std::equal(
+            rows_.begin(), rows_.end(), history.end() - static_cast<long>(rows_.size()),
+            [](const HistoryRow& row, const HistoryEntry& entry) { return row.id == entry.id; });
+    if (onlyNewerLines)
+        insertNewerRows(history);
+    else
+        rearrangeRows(history);
+    for (std::size_t i = 0; i < history.size(); ++i)
+        showHistoryText(rows_[i].label, qt(history[i].description()));
+}
+
+void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
+    const std::size_t added = history.size() - rows_.size();
+    std::vector<HistoryRow> rows;
+    rows.reserve(history.size());
+    for (std::size_t i = 0; i < added; ++i) {
+        rows.push_back({history[i].id, makeHistoryRow(history[i])});
+        historyLayout_->insertWidget(static_cast<int>(i), rows.back().label, 0, Qt::AlignLeft);
+    }
+    rows.insert(rows.end(), rows_.begin(), rows_.end());
+    rows_ = std::move(rows);
+}
+
+void SidebarView::rearrangeRows(const std::vector<HistoryEntry>& history) {
+    // A new game or a load: keep the rows whose entries are still there, in the new order.
+    std::unordered_multimap<std::string, QLabel*> kept;
+    for (const HistoryRow& row : rows_) {
+        historyLayout_->removeWidget(row.label);
+        kept.emplace(row.id.text(), row.label);
+    }
+    std::vector<HistoryRow> rows;
+    rows.reserve(history.size());
+    for (const HistoryEntry& entry : history) {
+        const auto found = kept.find(entry.id.text());
+        QLabel* label = found == kept.end() ? makeHistoryRow(entry) : found->second;
+        if (found != kept.end()) kept.erase(found);
+        historyLayout_->insertWidget(static_cast<int>(rows.size()), label, 0, Qt::AlignLeft);
+        rows.push_back({entry.id, label});
+    }
+    for (const auto& entry : kept) delete entry.second;
+    rows_ = std::move(rows);
+}
+
+std::vector<QLabel*> SidebarView::historyRows() const {
+    std::vector<QLabel*> labels;
+    labels.reserve(rows_.size());
+    for (const HistoryRow& row : rows_) labels.push_back(row.label);
+    return labels;
+}
 
 }  // namespace vorlan::ui

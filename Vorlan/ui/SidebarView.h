@@ -2,13 +2,21 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "GameState.h"
+#include "HistoryEntry.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace vorlan::ui {
 
+class SymbolLabel;
+
 // The game information panel, 320 wide: the bound file, the side to move, the round, the phase
-// and the move history; a placeholder before any game.
+// and the move history; a placeholder before any game. It only displays and never writes.
 class SidebarView : public QWidget {
   public:
     explicit SidebarView(std::shared_ptr<GameState> gameState, QWidget* parent = nullptr);
@@ -16,8 +24,61 @@ class SidebarView : public QWidget {
     // Shows the stored values of the state.
     void refresh();
 
+    static constexpr int kWidth = 320;
+    static constexpr int kHistoryHeight = 240;
+
+    // The parts a test looks at.
+    QLabel* placeholderLabel() const { return placeholder_; }
+    QWidget* infoBlock() const { return info_; }
+    QLabel* fileLabel() const { return fileLabel_; }
+    SymbolLabel* sideSymbol() const { return sideSymbol_; }
+    QLabel* sideLabel() const { return sideLabel_; }
+    QLabel* roundLabel() const { return roundLabel_; }
+    SymbolLabel* phaseSymbol() const { return phaseSymbol_; }
+    QLabel* phaseLabel() const { return phaseLabel_; }
+    QScrollArea* historyList() const { return historyList_; }
+    // The history rows top to bottom, newest first.
+    std::vector<QLabel*> historyRows() const;
+
   private:
+    void buildPlaceholder();
+    void buildInfoBlock();
+    QLayout* buildFileRow();
+    QLayout* buildSideRow();
+    QLayout* buildRoundRow();
+    QLayout* buildPhaseRow();
+    QLayout* buildHistoryHeading();
+    QScrollArea* buildHistoryList();
+
+    void refreshFileRow(const GameState& state);
+    void refreshSideAndPhase(const GameState& state);
+    void refreshHistory(const std::vector<HistoryEntry>& history);
+    void insertNewerRows(const std::vector<HistoryEntry>& history);
+    void rearrangeRows(const std::vector<HistoryEntry>& history);
+    QLabel* makeHistoryRow(const HistoryEntry& entry);
+    void showHistoryText(QLabel* row, const QString& text);
+    void sizeHistoryRow(QLabel* row) const;
+
+    struct HistoryRow {
+        Uuid id;
+        QLabel* label;
+    };
+
     std::shared_ptr<GameState> gameState_;
+
+    QLabel* placeholder_ = nullptr;
+    QWidget* info_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    SymbolLabel* sideSymbol_ = nullptr;
+    QLabel* sideLabel_ = nullptr;
+    QLabel* roundLabel_ = nullptr;
+    SymbolLabel* phaseSymbol_ = nullptr;
+    QLabel* phaseLabel_ = nullptr;
+    QScrollArea* historyList_ = nullptr;
+    QVBoxLayout* historyLayout_ = nullptr;
+    int historyRowWidth_ = kWidth;
+    // Newest first, as shown; each row stays the same widget for as long as its entry exists.
+    std::vector<HistoryRow> rows_;
 };
 
 }  // namespace vorlan::ui
