@@ -24,7 +24,10 @@ void measureRead(benchmark::State& state, bool accepted, Read read) {
     for (auto _ : state) {
         bool result = false;
         const heapcounter::Usage usage = heapcounter::usageOf([&] { result = read(); });
-        if (result != accepted) state.SkipWithError(accepted ? "refused" : "accepted");
+        if (result != accepted) {
+            state.SkipWithError(accepted ? "refused" : "accepted");
+            break;
+        }
         worst.peakBytes = std::max(worst.peakBytes, usage.peakBytes);
         allocated += static_cast<double>(usage.allocatedBytes);
     }
