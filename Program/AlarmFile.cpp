@@ -17,6 +17,21 @@ namespace {
 
 using nlohmann::json;
 
+// An alarm file nests two levels (objects in the array); two more give room to the values of
+// the keys it ignores.
+constexpr int kMaxNesting = 4;
+
+struct NestedTooDeep {};
+
+// Stops the parse as a level beyond the limit opens, before anything below it is built: 10 MB
+// of "[" would otherwise become some 800 MB of values before the decoding refuses them.
+bool refuseDeepNesting(int depth, json::parse_event_t event, json&) {
+    const bool opens =
+        event == json::parse_event_t::array_start || event == json::parse_event_t::object_start;
+    if (opens && depth >= kMaxNesting) throw NestedTooDeep{};
+    return true;
+}
+
 std::string where(std::size_t index, const char* key) {
     return "alarm " + std::to_string(index) + ", key \"" + key + "\"";
 }
@@ -89,7 +104,10 @@ std::shared_ptr<Alarm> decodeAlarm(const json& object, std::size_t index) {
 AlarmList decodeAlarms(std::string_view text) {
     json document;
     try {
-        document = json::parse(text);
+        document = json::parse(text, refuseDeepNesting);
+    } catch (const NestedTooDeep&) {
+        throw AlarmFileError("arrays and objects nested deeper than " +
+                             std::to_string(kMaxNesting) + " levels");
     } catch (const json::exception& error) {
         throw AlarmFileError(std::string("not valid JSON: ") + error.what());
     }

@@ -18,7 +18,8 @@ class AlarmFileError : public std::runtime_error {
 
 // Strictly decodes the alarm file's text: a JSON array of objects, each with "name" (string),
 // "hour" and "minute" (integers that fit in 64 signed bits) and "triggered" (true or false);
-// other keys are ignored. Throws AlarmFileError on anything else.
+// other keys are ignored, as long as nothing nests deeper than four levels. Throws
+// AlarmFileError on anything else.
 AlarmList decodeAlarms(std::string_view text);
 
 // Reads a whole file into memory; throws AlarmFileError with the system's reason.

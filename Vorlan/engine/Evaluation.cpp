@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Bitboard.h"
+#include "EvaluationFactors.h"
 #include "EvaluationTerms.h"
 #include "GameManager.h"
 
@@ -56,7 +57,7 @@ double GameManager::centerScore(bool forBlack, const Board& board, double factor
 
 double GameManager::evaluateBoard(const Board& board, bool originalIsBlack) const {
     return bits::evaluate(Position::fromBoard(board), originalIsBlack,
-                          bits::readFactors(*gameState_));
+                          EvaluationFactors::from(*gameState_));
 }
 
 }  // namespace vorlan

@@ -4,38 +4,12 @@
 #include <array>
 
 #include "Bitboard.h"
-#include "GameState.h"
+#include "EvaluationFactors.h"
 
 // The board evaluation on the word representation. Each sum is built in the same order as the
 // rules state it (pieces row by row), so the results equal those of a plain walk over a board
 // to the last bit.
 namespace vorlan::bits {
-
-struct SideFactors {
-    double control = 0;
-    double safety = 0;
-    double surround = 0;
-    double center = 0;
-};
-
-struct EvaluationFactors {
-    SideFactors black;
-    SideFactors white;
-};
-
-// Reads the eight factors in the order black control, safety, surround, centre, then white's.
-inline EvaluationFactors readFactors(const GameState& state) {
-    EvaluationFactors f;
-    f.black.control = state.blackControlFactor();
-    f.black.safety = state.blackSafetyFactor();
-    f.black.surround = state.blackSurroundFactor();
-    f.black.center = state.blackCenterFactor();
-    f.white.control = state.whiteControlFactor();
-    f.white.safety = state.whiteSafetyFactor();
-    f.white.surround = state.whiteSurroundFactor();
-    f.white.center = state.whiteCenterFactor();
-    return f;
-}
 
 // 10 minus the distance of each square to the board's centre (3.5, 3.5).
 const std::array<double, 64>& nearnessTable();
@@ -80,7 +54,7 @@ inline double centerTerm(Bits pieces, double factor) {
 }
 
 // (control + safety) + centre for one side; one line walk per piece serves both of the first two.
-inline double sideTotal(Bits pieces, Bits occupied, const SideFactors& f) {
+inline double sideTotal(Bits pieces, Bits occupied, const EvaluationFactors::Side& f) {
     double control = 0.0;
     double safety = 0.0;
     for (Bits b = pieces; b; b &= b - 1) {

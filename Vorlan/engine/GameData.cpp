@@ -72,6 +72,21 @@ OrderedJson recordJson(const GameData::Fields& f) {
 
 // ---- Reading ----
 
+// The record itself nests three levels (the rows of a board in the top-level object); one more
+// lets an unknown key hold a small structure and a wrapped record be reported as what it is.
+constexpr int kMaxNesting = 4;
+
+struct NestedTooDeep {};
+
+// Stops the parse as a level beyond the limit opens, before anything below it is built: 10 MB
+// of "[" would otherwise become some 800 MB of values before the record check refuses them.
+bool refuseDeepNesting(int depth, Json::parse_event_t event, Json&) {
+    const bool opens =
+        event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start;
+    if (opens && depth >= kMaxNesting) throw NestedTooDeep{};
+    return true;
+}
+
 std::string inQuotes(std::string_view path) {
     return "\"" + std::string(path) + "\"";
 }
@@ -246,7 +261,10 @@ std::string GameData::encode() const {
 GameData GameData::decode(std::string_view text) {
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end());
+        document = Json::parse(text.begin(), text.end(), refuseDeepNesting);
+    } catch (const NestedTooDeep&) {
+        fail("the file nests arrays and objects deeper than " + std::to_string(kMaxNesting) +
+             " levels");
     } catch (const nlohmann::json::exception& e) {
         fail("the file is not valid JSON: " + withoutLibraryTag(e.what()));
     }

@@ -69,8 +69,9 @@ class GameData {
 
     // Reads a whole file's text into a complete record or throws GameDataError. Beyond the
     // JSON types of the fields, it refuses what this engine cannot hold or show: a board or
-    // mark array that is not 8 by 8, a cell code outside 0..4, a mark outside 0..2, and a
-    // selected square off the board.
+    // mark array that is not 8 by 8, a cell code outside 0..4, a mark outside 0..2, a
+    // selected square off the board, and arrays and objects nested deeper than four levels
+    // (refused while parsing, before they are built).
     static GameData decode(std::string_view text);
 
     const Fields& fields() const { return fields_; }

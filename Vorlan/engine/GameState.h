@@ -47,7 +47,7 @@ inline const std::string kMonteCarloStrategy = "蒙特卡洛方法";
 
 // The one observable object that holds a game. Every write, in place or whole, notifies each
 // observer once before the value is stored, whether or not the value changes. Main thread only;
-// the Monte Carlo workers merely read the factors while the main thread waits for them.
+// the Monte Carlo search copies the factors out before its workers start.
 class GameState {
   public:
     using Observer = std::function<void()>;

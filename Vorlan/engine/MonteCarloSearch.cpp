@@ -3,6 +3,7 @@
 
 #include "Bitboard.h"
 #include "Console.h"
+#include "EvaluationFactors.h"
 #include "GameManager.h"
 #include "ParallelLoop.h"
 #include "Playout.h"
@@ -42,14 +43,15 @@ std::optional<CompleteMove> GameManager::findBestMoveWithMonteCarlo(const Board&
     } best;
 
     const Position start = Position::fromBoard(board);
-    const GameState& state = *gameState_;
+    // Nothing can change the factors while the caller is blocked here: read them once.
+    const EvaluationFactors factors = EvaluationFactors::from(*gameState_);
     const std::size_t n = std::min<std::size_t>(kMaxCandidates, moves.size());
     concurrentPerform(n, [&](std::size_t i) {
         std::mt19937_64& engine = randomEngine();
         const bits::Move candidate = bits::toMove(moves[i]);
         double sum = 0.0;
         for (int k = 0; k < kPlayoutsPerCandidate; ++k)
-            sum += bits::playout(start, candidate, isBlack, state, engine);
+            sum += bits::playout(start, candidate, isBlack, factors, engine);
         const double average = sum / static_cast<double>(kPlayoutsPerCandidate);
         std::lock_guard lock(best.mutex);
         if (best.score < average) {
@@ -64,8 +66,8 @@ std::optional<CompleteMove> GameManager::findBestMoveWithMonteCarlo(const Board&
 
 double GameManager::simulateRandomGame(const CompleteMove& from, const Board& board,
                                        bool isBlack) const {
-    return bits::playout(Position::fromBoard(board), bits::toMove(from), isBlack, *gameState_,
-                         randomEngine());
+    return bits::playout(Position::fromBoard(board), bits::toMove(from), isBlack,
+                         EvaluationFactors::from(*gameState_), randomEngine());
 }
 
 bool GameManager::isGameOver(const Board& board, bool isBlackTurn) const {
@@ -73,7 +75,8 @@ bool GameManager::isGameOver(const Board& board, bool isBlackTurn) const {
 }
 
 double GameManager::calculateFinalScore(const Board& board, bool originalIsBlack) const {
-    return bits::finalScore(Position::fromBoard(board), originalIsBlack, *gameState_);
+    return bits::finalScore(Position::fromBoard(board), originalIsBlack,
+                            EvaluationFactors::from(*gameState_));
 }
 
 std::optional<CompleteMove> GameManager::getRandomMove(const Board& board, bool isBlack) const {

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "Bitboard.h"
+#include "EvaluationFactors.h"
 #include "EvaluationTerms.h"
-#include "GameState.h"
 
 // The hot path of the Monte Carlo search: uniform random complete moves and whole playouts on
 // the word representation, on fixed-size stack storage only.
@@ -88,27 +88,29 @@ inline bool isGameOver(const Position& p, bool isBlackTurn) {
     return !canMove(p, !isBlackTurn);
 }
 
-inline double finalScore(const Position& p, bool originalIsBlack, const GameState& state) {
+inline double finalScore(const Position& p, bool originalIsBlack,
+                         const EvaluationFactors& factors) {
     const bool own = canMove(p, originalIsBlack);
     const bool other = canMove(p, !originalIsBlack);
     if (own && !other) return 1.0;
     if (other && !own) return -1.0;
-    return evaluate(p, originalIsBlack, readFactors(state));
+    return evaluate(p, originalIsBlack, factors);
 }
 
 // One playout: the candidate, then up to eight random complete moves, scored for isBlack.
 template <class Engine>
-double playout(Position p, Move candidate, bool isBlack, const GameState& state, Engine& engine) {
+double playout(Position p, Move candidate, bool isBlack, const EvaluationFactors& factors,
+               Engine& engine) {
     apply(p, candidate, isBlack);
     bool current = !isBlack;
     for (int i = 0; i < kMaxRandomMovesPerPlayout; ++i) {
-        if (isGameOver(p, current)) return finalScore(p, isBlack, state);
+        if (isGameOver(p, current)) return finalScore(p, isBlack, factors);
         Move m;
         if (!randomMove(p, current, engine, m)) break;
         apply(p, m, current);
         current = !current;
     }
-    return evaluate(p, isBlack, readFactors(state));
+    return evaluate(p, isBlack, factors);
 }
 
 }  // namespace vorlan::bits

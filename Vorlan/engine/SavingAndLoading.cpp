@@ -1,21 +1,12 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <stdexcept>
+#include <optional>
 #include <string>
-#include <string_view>
 
+#include "AtomicFile.h"
 #include "Console.h"
 #include "FilePanels.h"
 #include "GameData.h"
 #include "GameManager.h"
-#include "Random.h"
 
 namespace vorlan {
 
@@ -35,115 +26,6 @@ const OpenPanelSettings kOpenPanel{
     .allowedContentTypes = {ContentType::json},
     .allowsMultipleSelection = false,
 };
-
-class FileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Captures errno at once, before anything else can change it.
-[[noreturn]] void fileFailure(std::string_view what, const std::string& path) {
-    const int error = errno;
-    throw FileError(std::string(what) + " \"" + path + "\": " + std::strerror(error));
-}
-
-std::string readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fileFailure("cannot open", path);
-    std::string content;
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            fileFailure("cannot read", path);  // a folder ends here with EISDIR
-        }
-        content.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return content;
-}
-
-// A temporary file beside the target; removed unless it has been renamed into place.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::string& target) {
-        namespace fs = std::filesystem;
-        const fs::path targetPath(target);
-        fs::path folder = targetPath.parent_path();
-        if (folder.empty()) folder = ".";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[24];
-            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
-                          static_cast<unsigned long long>(randomEngine()()));
-            path_ = (folder / ("." + targetPath.filename().string() + suffix)).string();
-            // 0666 lets the umask decide, as for any new file.
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0 || errno != EEXIST) break;
-        }
-        if (fd_ < 0) fileFailure("cannot create a file beside", target);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    // Closes the file; false with errno set when the close reports a late write error.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-    void markRenamed() { renamed_ = true; }
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-    bool renamed_ = false;
-};
-
-// Writes the whole text to a temporary file, flushes it to the disk and renames it over the
-// target, so the target holds either its old content or the complete new one, never a part.
-void replaceFileAtomically(const std::string& target, std::string_view text) {
-    TemporaryFile temporary(target);
-
-    // A replaced file keeps its permissions.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(temporary.fd(), existing.st_mode & 07777);
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t put = ::write(temporary.fd(), text.data() + written, text.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fileFailure("cannot write", target);
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    if (::fsync(temporary.fd()) != 0) fileFailure("cannot write", target);
-    if (!temporary.close()) fileFailure("cannot write", target);
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0)
-        fileFailure("cannot replace", target);
-    temporary.markRenamed();
-
-    // Make the rename itself survive a crash; the file is in place either way.
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    if (folder.empty()) folder = ".";
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-}
 
 GameData recordOf(const GameState& s) {
     const auto selected = s.selectedPiece();

@@ -180,6 +180,20 @@ const std::vector<ReadCase> readCases = {
      R"([{"note":{"deep":[1,2]},"name":"","hour":7.0,"minute":1e1,"triggered":false}])",
      {"闹钟数据：", "\n名称：", "时间：7:10"},
      {{"", 7, 10, false}}},
+    // Refused as the fifth level opens, before the parser builds what lies below it (the heap
+    // use of that is measured in bench/AlarmFileBench.cpp).
+    {"NestedFiveLevelsInAnIgnoredKey",
+     true,
+     R"([{"note":{"deep":[[1]]},"name":"","hour":7,"minute":1,"triggered":false}])",
+     {},
+     {},
+     "arrays and objects nested deeper than 4 levels"},
+    {"TenMegabytesOfOpeningBrackets",
+     true,
+     std::string(10 * 1024 * 1024, '['),
+     {},
+     {},
+     "arrays and objects nested deeper than 4 levels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlarmFileRead, ::testing::ValuesIn(readCases),

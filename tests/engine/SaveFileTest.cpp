@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "GameData.h"
 #include "GameFixtures.h"
+#include "GameManager.h"
 
 namespace vorlan {
 namespace {
@@ -228,6 +232,39 @@ TEST(SaveFile, KeepsHistoryIdentifiersTextsAndOrder) {
     EXPECT_EQ(record.history()[1].id, kSecondId);
     // Written back in the standard upper-case form.
     EXPECT_NE(record.encode().find("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), std::string::npos);
+}
+
+// Refused as the fifth level opens, so the parser never builds the millions of levels below it
+// (the heap use of that is measured in bench/SaveFileBench.cpp).
+TEST(SaveFile, RefusesNestingDeeperThanFourLevelsWithTheLoadLine) {
+    const std::string record = GameData(sampleFields()).encode();
+    Json fourDeep = Json::parse(record);
+    fourDeep["comment"] = Json::parse("[[[1]]]");
+    EXPECT_EQ(GameData::decode(fourDeep.dump()), GameData(sampleFields()));
+
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"10 MB of [", std::string(10 * 1024 * 1024, '[')},
+        {"five levels in an unknown key", "{\"comment\":[[[[1]]]]," + record.substr(1)},
+        {"a record in two arrays", "[[" + record + "]]"},
+    };
+    const std::string path = (std::filesystem::path(::testing::TempDir()) /
+                              ("vorlan-deep-" + std::to_string(::getpid()) + ".json"))
+                                 .string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        const auto game = testing::newGame();
+        const Board before = game->chessBoard();
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(GameManager(game).loadChessBoardFromJSON(path));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "读取JSON失败: the file nests arrays and objects deeper than 4 levels\n");
+        EXPECT_EQ(game->chessBoard(), before);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

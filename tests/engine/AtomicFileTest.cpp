@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Read and written with the standard streams, so the checks do not rest on the code under test.
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What the call threw as a FileError; empty when it returned.
+std::string failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Every byte value, and longer than one read chunk without being a multiple of it.
+std::string allBytes(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(i * 7 % 256);
+    return text;
+}
+
+// Lowers the largest file this process may write; the kernel then refuses the write that goes
+// beyond with EFBIG, for root too. The signal that comes with it is ignored meanwhile.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*savedHandler_)(int) = SIG_DFL;
+};
+
+class AtomicFile : public ::testing::Test {
+  protected:
+    fs::path folder;
+
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "vorlan-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string file(const std::string& name) const { return (folder / name).string(); }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(AtomicFile, WritesTheWholeContentToANewFile) {
+    const mode_t savedMask = ::umask(027);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"with zero bytes", std::string("a\0b\0\0c", 6)},
+        {"every byte, several chunks", allBytes(200 * 1024 + 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file("game.json");
+        fs::remove(path);
+        replaceFileAtomically(path, c.content);
+        EXPECT_EQ(readText(path), c.content);
+        EXPECT_EQ(readWholeFile(path), c.content);
+        EXPECT_EQ(fs::status(path).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
+    }
+    ::umask(savedMask);
+}
+
+TEST_F(AtomicFile, ReplacesAnExistingFileByRenamingANewOneOverIt) {
+    const std::string path = file("game.json");
+    const std::string old(100000, 'x');  // longer than the new content
+    writeText(path, old);
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(path, perms);
+    std::ifstream reader(path, std::ios::binary);  // opened before the replacement
+
+    replaceFileAtomically(path, "new content");
+
+    EXPECT_EQ(readText(path), "new content");
+    EXPECT_EQ(fs::status(path).permissions(), perms);
+    EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
+    // A reader of the old file still sees all of it: the old file was never written to.
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+}
+
+TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile) {
+    writeText(folder / "plain file", "x");
+    fs::create_directory(folder / "taken.json");
+    writeText(folder / "game.json", "old save");
+    const auto before = entries();
+    const struct {
+        const char* name;
+        std::string path;
+        std::string failure;
+        std::size_t fileSizeLimit = 0;  // 0: none
+    } cases[] = {
+        {"no folder", file("no such folder/game.json"),
+         "cannot create a file beside \"" + file("no such folder/game.json") +
+             "\": No such file or directory"},
+        {"a file for a folder", file("plain file/game.json"),
+         "cannot create a file beside \"" + file("plain file/game.json") + "\": Not a directory"},
+        {"a folder in the way", file("taken.json"),
+         "cannot replace \"" + file("taken.json") + "\": Is a directory"},
+        {"write cut short", file("game.json"),
+         "cannot write \"" + file("game.json") + "\": File too large", 4096},
+    };
+    const std::string content = allBytes(64 * 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FileSizeLimit> limit;
+        if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
+        const std::string failure = failureOf([&] { replaceFileAtomically(c.path, content); });
+        limit.reset();
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(entries(), before) << "no temporary file is left";
+        EXPECT_EQ(readText(folder / "game.json"), "old save");
+    }
+}
+
+TEST_F(AtomicFile, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    const std::string path = file("game.json");
+    writeText(path, "old save");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string failure = failureOf([&] { replaceFileAtomically(path, "new"); });
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(failure, "cannot create a file beside \"" + path + "\": Permission denied");
+    EXPECT_EQ(readText(path), "old save");
+    EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
+}
+
+TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
+    fs::create_directory(folder / "a folder.json");
+    const struct {
+        std::string path;
+        std::string failure;
+    } cases[] = {
+        {file("missing.json"),
+         "cannot open \"" + file("missing.json") + "\": No such file or directory"},
+        {file("a folder.json"), "cannot read \"" + file("a folder.json") + "\": Is a directory"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureOf([&] { (void)readWholeFile(c.path); }), c.failure);
+}
+
+}  // namespace
+}  // namespace vorlan
