@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
 
 #include "ParameterSettingsView.h"
 #include "Style.h"
@@ -55,10 +56,31 @@ QHBoxLayout* insetRow(QWidget* row) {
     return layout;
 }
 
-DoubleBinding bind(const std::shared_ptr<GameState>& state, double (GameState::*get)() const,
-                   void (GameState::*set)(double)) {
-    return {[state, get] { return ((*state).*get)(); },
-            [state, set](double value) { ((*state).*set)(value); }};
+struct FactorAccessors {
+    double (GameState::*get)() const;
+    void (GameState::*set)(double);
+};
+
+// A side's four factors in the panel's order: control, safety, surround, center.
+const std::array<FactorAccessors, 4>& factorAccessors(bool black) {
+    static const std::array<FactorAccessors, 4> blacks{{
+        {&GameState::blackControlFactor, &GameState::setBlackControlFactor},
+        {&GameState::blackSafetyFactor, &GameState::setBlackSafetyFactor},
+        {&GameState::blackSurroundFactor, &GameState::setBlackSurroundFactor},
+        {&GameState::blackCenterFactor, &GameState::setBlackCenterFactor},
+    }};
+    static const std::array<FactorAccessors, 4> whites{{
+        {&GameState::whiteControlFactor, &GameState::setWhiteControlFactor},
+        {&GameState::whiteSafetyFactor, &GameState::setWhiteSafetyFactor},
+        {&GameState::whiteSurroundFactor, &GameState::setWhiteSurroundFactor},
+        {&GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor},
+    }};
+    return black ? blacks : whites;
+}
+
+DoubleBinding bindFactor(const std::shared_ptr<GameState>& state, FactorAccessors factor) {
+    return {[state, get = factor.get] { return ((*state).*get)(); },
+            [state, set = factor.set](double value) { ((*state).*set)(value); }};
 }
 
 }  // namespace
@@ -218,20 +240,11 @@ QWidget* RightView::makeStrategyRow(Side& side, bool black, QWidget* parent) {
 QWidget* RightView::makePanel(Side& side, bool black, QWidget* parent) {
     side.panelHolder = new QWidget(parent);
     auto* layout = insetRow(side.panelHolder);
-    const auto& s = gameState_;
-    side.panel =
-        black ? new ParameterSettingsView(
-                    bind(s, &GameState::blackControlFactor, &GameState::setBlackControlFactor),
-                    bind(s, &GameState::blackSafetyFactor, &GameState::setBlackSafetyFactor),
-                    bind(s, &GameState::blackSurroundFactor, &GameState::setBlackSurroundFactor),
-                    bind(s, &GameState::blackCenterFactor, &GameState::setBlackCenterFactor), true,
-                    side.panelHolder)
-              : new ParameterSettingsView(
-                    bind(s, &GameState::whiteControlFactor, &GameState::setWhiteControlFactor),
-                    bind(s, &GameState::whiteSafetyFactor, &GameState::setWhiteSafetyFactor),
-                    bind(s, &GameState::whiteSurroundFactor, &GameState::setWhiteSurroundFactor),
-                    bind(s, &GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor), false,
-                    side.panelHolder);
+    const auto& factors = factorAccessors(black);
+    side.panel = new ParameterSettingsView(
+        bindFactor(gameState_, factors[0]), bindFactor(gameState_, factors[1]),
+        bindFactor(gameState_, factors[2]), bindFactor(gameState_, factors[3]), black,
+        side.panelHolder);
     layout->addWidget(side.panel);
     return side.panelHolder;
 }
@@ -250,18 +263,17 @@ void RightView::refreshSide(Side& side, bool black) {
     const GameState& state = *gameState_;
     const bool enabled = !state.isGameOver();
     const bool on = black ? state.blackAutoOperate() : state.whiteAutoOperate();
-    const QString strategy =
-        QString::fromStdString(black ? state.blackStrategy() : state.whiteStrategy());
+    const std::string strategy = black ? state.blackStrategy() : state.whiteStrategy();
     {
         const QSignalBlocker toggleBlocker(side.toggle);
         const QSignalBlocker pickerBlocker(side.picker);
         side.toggle->setChecked(on);
-        side.picker->setCurrentIndex(options().indexOf(strategy));
+        side.picker->setCurrentIndex(options().indexOf(QString::fromStdString(strategy)));
     }
     side.toggle->setEnabled(enabled);
     side.pickerLabel->setEnabled(enabled);
     side.picker->setEnabled(enabled);
-    side.panelHolder->setVisible(enabled && strategy == options().at(1));
+    side.panelHolder->setVisible(enabled && strategy == kMonteCarloStrategy);
     side.panel->refresh();
     runSwitchHandler(side, black, on);
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,10 @@ struct SwitchCase {
     bool black;
     bool blackToMove;
     std::size_t scheduled;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) {
+        *os << (c.black ? "black" : "white") << " on, " << (c.blackToMove ? "black" : "white")
+            << " to move";
+    }
 };
 
 class SwitchOnTest : public RightViewTest, public ::testing::WithParamInterface<SwitchCase> {};
