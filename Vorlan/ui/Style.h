@@ -41,6 +41,8 @@ QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* par
 // The default gaps of stacks and insets around views.
 inline constexpr int kSpacing = 8;
 inline constexpr int kPadding = 16;
+// The size a symbol is drawn at when no font size is given: the default text size.
+inline constexpr int kDefaultSymbolSize = 13;
 
 }  // namespace style
 }  // namespace vorlan::ui

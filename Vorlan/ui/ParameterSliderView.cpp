@@ -1,0 +1,98 @@
+#include "ParameterSliderView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "Style.h"
+
+namespace vorlan::ui {
+
+namespace {
+QLabel* makeText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAccessibleName(text);
+    return label;
+}
+}  // namespace
+
+ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& title,
+                                         const QString& description, double lower, double upper,
+                                         double step, QWidget* parent)
+    : QWidget(parent), value_(std::move(value)), lower_(lower), upper_(upper), step_(step) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(style::kSpacing);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(style::kSpacing);
+    title_ = makeText(title, style::headline(), style::primary(), this);
+    valueText_ = makeText(QString(), style::headline(), style::blue(), this);
+    valueText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    titleRow->addWidget(title_);
+    titleRow->addStretch(1);
+    titleRow->addWidget(valueText_);
+    column->addLayout(titleRow);
+
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setRange(0, positionFor(upper_));
+    slider_->setAccessibleName(title);
+    QPalette accent = slider_->palette();
+    accent.setColor(QPalette::Highlight, style::blue());
+    slider_->setPalette(accent);
+    column->addWidget(slider_);
+
+    description_ = makeText(description, style::caption(), style::secondary(), this);
+    description_->setWordWrap(true);
+    description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(description_);
+
+    // A refresh moves the handle under a signal blocker, so only the user's moves get here.
+    connect(slider_, &QSlider::valueChanged, this,
+            [this](int position) { value_.set(valueAt(position)); });
+    refresh();
+}
+
+void ParameterSliderView::refresh() {
+    const double value = value_.get();
+    const QString text = formatted(value);
+    valueText_->setText(text);
+    valueText_->setAccessibleName(text);
+    slider_->setAccessibleDescription(text);
+    // The handle shows an out-of-range value at the nearer end; the value itself stays.
+    const int position = std::clamp(positionFor(value), slider_->minimum(), slider_->maximum());
+    if (slider_->value() != position) {
+        const QSignalBlocker blocker(slider_);
+        slider_->setValue(position);
+    }
+}
+
+void ParameterSliderView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Not every container asks for height-for-width (a window does not); a minimum height keeps
+    // the wrapped description whole in any of them.
+    const int needed = description_->heightForWidth(description_->width());
+    if (description_->minimumHeight() != needed) description_->setMinimumHeight(needed);
+}
+
+QString ParameterSliderView::formatted(double value) {
+    return QString::asprintf("%.1f", value);
+}
+
+int ParameterSliderView::positionFor(double value) const {
+    return static_cast<int>(std::lround((value - lower_) / step_));
+}
+
+double ParameterSliderView::valueAt(int position) const {
+    return lower_ + position * step_;
+}
+
+}  // namespace vorlan::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QSlider;
+
+namespace vorlan::ui {
+
+// A getter and setter pair on one GameState property, handed to a control.
+struct DoubleBinding {
+    std::function<double()> get;
+    std::function<void(double)> set;
+};
+
+// One evaluation factor: its title with the value at the right end, a slider over the range in
+// whole steps, and a wrapped description. The value lives in the state only; the slider writes
+// each position the user moves it to, and a refresh shows the stored value without writing it
+// back, so a value below the range stays as it is.
+class ParameterSliderView : public QWidget {
+  public:
+    ParameterSliderView(DoubleBinding value, const QString& title, const QString& description,
+                        double lower, double upper, double step, QWidget* parent = nullptr);
+
+    void refresh();
+
+    // "%.1f", as the value text shows it.
+    static QString formatted(double value);
+
+    QLabel* titleLabel() const { return title_; }
+    QLabel* valueLabel() const { return valueText_; }
+    QSlider* slider() const { return slider_; }
+    QLabel* descriptionLabel() const { return description_; }
+    double lower() const { return lower_; }
+    double upper() const { return upper_; }
+    double step() const { return step_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int positionFor(double value) const;
+    double valueAt(int position) const;
+
+    DoubleBinding value_;
+    double lower_;
+    double upper_;
+    double step_;
+    QLabel* title_ = nullptr;
+    QLabel* valueText_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* description_ = nullptr;
+};
+
+}  // namespace vorlan::ui
