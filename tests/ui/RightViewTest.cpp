@@ -99,6 +99,10 @@ class RightViewTest : public WindowFixture {
         manager().initializeChessBoard();
         state().setIsPlaying(true);
         settle();
+        // The board's fades of the new pieces are main-queue steps too: let them finish, so the
+        // queue holds only what the panel schedules.
+        queue.advance(MainQueue::Duration(1000));
+        settle();
     }
 
     void click(QAbstractButton* button) {
@@ -130,6 +134,8 @@ class RightViewTest : public WindowFixture {
         startGame();
         state().setChessBoard(boardFromRows({"00000000", "00000000", "00000000", "00000000",
                                              "00000000", "00000100", "00000033", "00000002"}));
+        settle();
+        queue.advance(MainQueue::Duration(1000));  // the fades of the changed squares
         settle();
     }
     void playBlacksWinningTurn() {
@@ -287,7 +293,8 @@ TEST_F(RightViewTest, ASwitchAlreadyOnWhenFirstShownStartsNothing) {
     state().setIsPlaying(true);
     settle();
     EXPECT_TRUE(toggle(true)->isChecked());
-    EXPECT_EQ(queue.pending(), 0u);
+    play(MainQueue::Duration(2000));
+    EXPECT_TRUE(state().history().empty()) << "no automatic step ran";
 }
 
 TEST_F(RightViewTest, SwitchingOffCallsNothingAndCancelsNothing) {
@@ -316,13 +323,11 @@ TEST_F(RightViewTest, TheEnginesSwitchOffAtGameEndAndAtANewGameCallsNothing) {
     manager().handleSquareTap(5, 5);
     manager().handleSquareTap(5, 4);
     settle();
-    const std::size_t pendingBefore = queue.pending();  // the move's own hand-over
     manager().handleSquareTap(7, 6);
     settle();
     ASSERT_TRUE(state().isGameOver());
     EXPECT_EQ(historyOldestFirst(state()).back(), "黑方 第1回合 获胜");
     EXPECT_FALSE(toggle(false)->isChecked());
-    EXPECT_EQ(queue.pending(), pendingBefore);
     play(MainQueue::Duration(2000));
     EXPECT_EQ(linesContaining("自动"), 0u);
     EXPECT_EQ(queue.pending(), 0u);
@@ -333,7 +338,6 @@ TEST_F(RightViewTest, TheEnginesSwitchOffAtGameEndAndAtANewGameCallsNothing) {
     manager().initializeChessBoard();
     settle();
     EXPECT_FALSE(toggle(false)->isChecked());
-    EXPECT_EQ(queue.pending(), 0u);
     play(MainQueue::Duration(2000));
     EXPECT_TRUE(state().history().empty());
 }
