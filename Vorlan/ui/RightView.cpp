@@ -40,15 +40,6 @@ QWidget* insetDivider(QWidget* parent) {
     return holder;
 }
 
-// The application palette gives every colour group the same text colour, so a disabled control
-// would not look disabled; its texts take the dimmed colour instead.
-void dimWhenDisabled(QWidget* widget) {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(QPalette::Disabled, role, style::secondary());
-    widget->setPalette(palette);
-}
-
 QHBoxLayout* insetRow(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(style::kPadding, 0, style::kPadding, 0);
@@ -192,7 +183,6 @@ QWidget* RightView::makeSwitchRow(Side& side, bool black, QWidget* parent) {
         kRowIconSize, style::primary(), row));
     side.toggle = new QCheckBox(label, row);
     side.toggle->setAccessibleName(label);
-    dimWhenDisabled(side.toggle);
     layout->addWidget(side.toggle);
     void (GameState::*set)(bool) =
         black ? &GameState::setBlackAutoOperate : &GameState::setWhiteAutoOperate;
@@ -222,8 +212,6 @@ QWidget* RightView::makeStrategyRow(Side& side, bool black, QWidget* parent) {
     side.picker->setAccessibleName(label);
     side.picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     side.pickerLabel->setBuddy(side.picker);
-    dimWhenDisabled(side.pickerLabel);
-    dimWhenDisabled(side.picker);
     pickerLayout->addWidget(side.pickerLabel);
     pickerLayout->addWidget(side.picker, 1);
     layout->addWidget(picker, 1);

@@ -71,10 +71,13 @@ void applyAppearance(QApplication& app) {
     app.setFont(text(13));
     QPalette palette = app.palette();
     palette.setColor(QPalette::Window, windowBackground());
-    palette.setColor(QPalette::WindowText, primary());
-    palette.setColor(QPalette::Text, primary());
-    palette.setColor(QPalette::ButtonText, primary());
     palette.setColor(QPalette::Highlight, blue());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, primary());
+        palette.setColor(QPalette::Inactive, role, primary());
+        // A disabled control must look disabled.
+        palette.setColor(QPalette::Disabled, role, secondary());
+    }
     app.setPalette(palette);
 }
 
