@@ -50,6 +50,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     endStartUp();
     vorlan::ui::style::applyAppearance(app);
+    vorlan::ui::QtFilePanels::installChineseTexts(app);
 
     vorlan::ui::QtMainQueue mainQueue;
     vorlan::installMainQueue(&mainQueue);

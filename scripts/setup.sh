@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libxcb1-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-wqy-microhei fonts-material-design-icons-iconfont
+  fonts-wqy-microhei fonts-material-design-icons-iconfont qt6-translations-l10n
   xvfb xauth imagemagick
 )
 

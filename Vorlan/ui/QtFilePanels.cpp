@@ -1,8 +1,12 @@
 #include "QtFilePanels.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 #include "Style.h"
@@ -33,6 +37,16 @@ void addMessage(QFileDialog* dialog, const QString& message) {
     grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 }  // namespace
+
+void QtFilePanels::installChineseTexts(QCoreApplication& app) {
+    auto* texts = new QTranslator(&app);
+    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(texts);
+    } else {
+        delete texts;
+    }
+}
 
 QFileDialog* QtFilePanels::makeDialog(const std::string& title, const std::string& message,
                                       const std::vector<ContentType>& types) {

@@ -5,6 +5,7 @@
 
 #include "FilePanels.h"
 
+class QCoreApplication;
 class QFileDialog;
 
 namespace vorlan::ui {
@@ -15,6 +16,10 @@ class QtFilePanels : public FilePanels {
   public:
     explicit QtFilePanels(QWidget* window = nullptr) : window_(window) {}
     void setWindow(QWidget* window) { window_ = window; }
+
+    // The window speaks Chinese, so the dialogs' own buttons and labels should too; they stay
+    // English where Qt's translations are not installed.
+    static void installChineseTexts(QCoreApplication& app);
 
     void beginSavePanel(const SavePanelSettings& settings, Completion completion) override;
     void beginOpenPanel(const OpenPanelSettings& settings, Completion completion) override;

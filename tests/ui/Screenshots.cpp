@@ -151,6 +151,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     vorlan::ui::style::applyAppearance(app);
+    vorlan::ui::QtFilePanels::installChineseTexts(app);
     QDir().mkpath(argv[1]);
     vorlan::Tour(argv[1]).run();
     return 0;
