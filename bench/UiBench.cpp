@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ChessBoardView.h"
 #include "ChessSquareView.h"
@@ -34,10 +36,13 @@ struct Window {
         startNewGame();
         drain();
     }
+    // The menu's new game, step for step.
     void startNewGame() {
         GameManager(view.gameState()).initializeChessBoard();
         view.gameState()->setIsPlaying(true);
         view.gameState()->setUnsavable(false);
+        view.gameState()->setWithFile(false);
+        view.gameState()->setBlackRound(true);
     }
     QAbstractButton* button(Int row, Int column) {
         ui::ChessSquareView* square = view.chessBoardView()->square(row, column);
@@ -45,9 +50,13 @@ struct Window {
     }
 };
 
-// Selecting a piece: the marks of 15 squares, a history row and the repaint of the board.
+// Selecting a piece: the marks of 15 squares, a history row and the repaint of the board; the
+// argument is the number of history lines already in the list.
 void BM_ClickToRepaint(benchmark::State& bench) {
     Window window;
+    std::vector<HistoryEntry> earlier;
+    for (int i = 0; i < bench.range(0); ++i)
+        earlier.emplace_back("白方 第" + std::to_string(i) + "回合 放置障碍物在 (3,4)");
     QAbstractButton* piece = window.button(0, 2);
     if (piece == nullptr) {
         bench.SkipWithError("no click area at the square's centre");
@@ -56,6 +65,7 @@ void BM_ClickToRepaint(benchmark::State& bench) {
     for (auto _ : bench) {
         bench.PauseTiming();
         window.startNewGame();
+        window.view.gameState()->setHistory(earlier);
         drain();
         window.queue.advance(MainQueue::Duration(1000));  // let every fade step run
         bench.ResumeTiming();
@@ -63,7 +73,12 @@ void BM_ClickToRepaint(benchmark::State& bench) {
         drain();
     }
 }
-BENCHMARK(BM_ClickToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClickToRepaint)
+    ->Arg(0)
+    ->Arg(170)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A new game in the middle of one: every square, the panels and the menu change at once.
 void BM_NewGameRefresh(benchmark::State& bench) {
@@ -75,6 +90,10 @@ void BM_NewGameRefresh(benchmark::State& bench) {
         manager.handleSquareTap(3, 2);
         manager.handleSquareTap(4, 2);
         drain();
+        if (window.view.gameState()->history().size() != 3) {
+            bench.SkipWithError("the turn before the new game was not played");
+            return;
+        }
         window.queue.advance(MainQueue::Duration(1000));
         bench.ResumeTiming();
         window.startNewGame();
