@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "TempFolder.h"
 
 namespace vorlan {
 namespace {
@@ -73,28 +74,11 @@ class FileSizeLimit {
 
 class AtomicFile : public ::testing::Test {
   protected:
-    fs::path folder;
+    testing::TempFolder temp{"vorlan-file"};
+    const fs::path& folder = temp.path();
 
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "vorlan-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
-    }
-
-    std::string file(const std::string& name) const { return (folder / name).string(); }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string file(const std::string& name) const { return temp.file(name); }
+    std::vector<std::string> entries() const { return temp.entries(); }
 };
 
 TEST_F(AtomicFile, WritesTheWholeContentToANewFile) {

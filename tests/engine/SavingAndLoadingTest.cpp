@@ -18,6 +18,7 @@
 #include "GameFixtures.h"
 #include "GameManager.h"
 #include "ScriptedFilePanels.h"
+#include "TempFolder.h"
 #include "VirtualMainQueue.h"
 
 namespace vorlan {
@@ -28,6 +29,7 @@ using Json = nlohmann::ordered_json;
 using testing::newGame;
 using testing::NotificationCounter;
 using testing::ScriptedFilePanels;
+using testing::TempFolder;
 using testing::VirtualMainQueue;
 
 // The seven properties a load puts back.
@@ -105,28 +107,11 @@ class SavingAndLoading : public ::testing::Test {
   protected:
     VirtualMainQueue queue;
     ScriptedFilePanels panels;
-    fs::path folder;
+    TempFolder temp{"vorlan-save"};
+    const fs::path& folder = temp.path();
 
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "vorlan-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
-    }
-
-    std::string file(const std::string& name) const { return (folder / name).string(); }
-
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string file(const std::string& name) const { return temp.file(name); }
+    std::vector<std::string> folderEntries() const { return temp.entries(); }
 
     // Black has selected (0,2), moved it to (1,2) and now places its obstacle.
     static std::shared_ptr<GameState> gameInPhase(GamePhase phase) {
