@@ -24,20 +24,6 @@ QWidget* fixedGap(int height, QWidget* parent) {
     return gap;
 }
 
-QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAccessibleName(text);
-    return label;
-}
-
-void useSecondaryColour(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style::secondary());
-    label->setPalette(palette);
-}
-
 QHBoxLayout* centredRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +77,8 @@ void MainMenuView::buildHeading() {
 
     QHBoxLayout* title = centredRow();
     title->addWidget(new SymbolLabel("list.bullet", kHeadingSize, style::primary(), this));
-    title->addWidget(makeLabel(QStringLiteral("Amazon棋 菜单"), style::text(kHeadingSize), this));
+    title->addWidget(style::label(QStringLiteral("Amazon棋 菜单"), style::text(kHeadingSize),
+                                  style::primary(), this));
     title->addStretch();
     column->addLayout(title);
 
@@ -101,8 +88,7 @@ void MainMenuView::buildHeading() {
     captions->setSpacing(style::kSpacing);
     for (const QString& line : {QStringLiteral("亚马逊棋 · 8×8 棋盘"),
                                 QStringLiteral("黑方先行，轮流移动并放置障碍物")}) {
-        QLabel* caption = makeLabel(line, style::text(kCaptionSize), this);
-        useSecondaryColour(caption);
+        QLabel* caption = style::label(line, style::text(kCaptionSize), style::secondary(), this);
         captions->addWidget(caption, 0, Qt::AlignHCenter);
     }
     info->addLayout(captions);

@@ -12,17 +12,7 @@
 
 namespace vorlan::ui {
 
-namespace {
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAccessibleName(text);
-    return label;
-}
-}  // namespace
+namespace {}  // namespace
 
 ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& title,
                                          const QString& description, double lower, double upper,
@@ -34,8 +24,8 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(style::kSpacing);
-    title_ = makeText(title, style::headline(), style::primary(), this);
-    valueText_ = makeText(QString(), style::headline(), style::blue(), this);
+    title_ = style::label(title, style::headline(), style::primary(), this);
+    valueText_ = style::label(QString(), style::headline(), style::blue(), this);
     valueText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleRow->addWidget(title_);
     titleRow->addStretch(1);
@@ -50,7 +40,7 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     slider_->setPalette(accent);
     column->addWidget(slider_);
 
-    description_ = makeText(description, style::caption(), style::secondary(), this);
+    description_ = style::label(description, style::caption(), style::secondary(), this);
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(description_);

@@ -21,16 +21,6 @@ constexpr int kWidth = 280;
 constexpr int kPickerMaxWidth = 250;
 constexpr int kRowIconSize = 15;
 
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAccessibleName(text);
-    return label;
-}
-
 // A divider with the default inset on the leading and trailing edges only.
 QWidget* insetDivider(QWidget* parent) {
     auto* holder = new QWidget(parent);
@@ -106,8 +96,8 @@ QWidget* RightView::makePlaceholderPage() {
     // its polish.
     layout->setContentsMargins(style::kPadding, style::kPadding, style::kPadding, 0);
     layout->setSpacing(0);
-    placeholder_ = makeText(QString::fromUtf8("开始游戏以展示自动操作选项……"),
-                            style::text(25, QFont::Medium), style::secondary(), page);
+    placeholder_ = style::label(QString::fromUtf8("开始游戏以展示自动操作选项……"),
+                                style::text(25, QFont::Medium), style::secondary(), page);
     placeholder_->setWordWrap(true);
     placeholder_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(placeholder_);
@@ -147,8 +137,8 @@ QWidget* RightView::makeHeader(QWidget* parent) {
     title->setContentsMargins(0, 12, 0, 0);
     title->setSpacing(style::kSpacing);
     title->addWidget(new SymbolLabel(QStringLiteral("command"), 25, style::primary(), header));
-    title->addWidget(
-        makeText(QString::fromUtf8("自动下棋控制面板"), style::text(25), style::primary(), header));
+    title->addWidget(style::label(QString::fromUtf8("自动下棋控制面板"), style::text(25),
+                                  style::primary(), header));
     layout->addLayout(title);
     layout->setAlignment(title, Qt::AlignHCenter);
     layout->addWidget(insetDivider(header));

@@ -1,6 +1,7 @@
 #include "Style.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -79,6 +80,21 @@ void applyAppearance(QApplication& app) {
         palette.setColor(QPalette::Disabled, role, secondary());
     }
     app.setPalette(palette);
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    label->setAccessibleName(text);
+    if (color != primary()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Active, QPalette::WindowText, color);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
 }
 
 QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 namespace vorlan::ui {
@@ -34,6 +35,11 @@ QString css(const QColor& color);
 
 // The application font (with a CJK fallback) and palette; call once after QApplication exists.
 void applyAppearance(QApplication& app);
+
+// A plain-text label (game data is never read as markup) in font and color, named by its text
+// for screen readers. A primary label keeps the palette, so it dims with its disabled parent.
+QLabel* label(const QString& text, const QFont& font, const QColor& color = primary(),
+              QWidget* parent = nullptr);
 
 // A solid line 1 px thick: horizontal spans its parent's width, vertical its height.
 QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent = nullptr);
