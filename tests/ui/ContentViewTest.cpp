@@ -3,6 +3,7 @@
 #include "ChessBoardView.h"
 #include "RightView.h"
 #include "SidebarView.h"
+#include "SquareClicks.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -30,7 +31,8 @@ TEST_F(WindowTest, OneRefreshPerBurstOfWrites) {
     settle();
     EXPECT_EQ(window->refreshCount(), before + 1);
 
-    manager().handleSquareTap(0, 2);
+    ASSERT_TRUE(clickSquare(*window, 0, 2));  // a selection: marks, history, round number
+    EXPECT_EQ(state().gamePhase(), GamePhase::movePiece);
     settle();
     EXPECT_EQ(window->refreshCount(), before + 2);
     settle();
