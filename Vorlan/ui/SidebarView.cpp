@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "HistoryRowDelegate.h"
 #include "Style.h"
 #include "SymbolLabel.h"
 
@@ -207,24 +208,18 @@ QLayout* SidebarView::buildHistoryHeading() {
     return row;
 }
 
-QScrollArea* SidebarView::buildHistoryList() {
-    historyList_ = new QScrollArea(info_);
+QListWidget* SidebarView::buildHistoryList() {
+    historyList_ = new QListWidget(info_);
     historyList_->setFixedHeight(kHistoryHeight);
     historyList_->setFrameShape(QFrame::NoFrame);
-    historyList_->setWidgetResizable(true);
+    historyList_->setFont(style::text(kHistoryTextSize));
+    historyList_->setItemDelegate(new HistoryRowDelegate(historyList_));
+    historyList_->setSelectionMode(QAbstractItemView::NoSelection);
+    historyList_->setFocusPolicy(Qt::NoFocus);
+    historyList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     historyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    historyList_->viewport()->setBackgroundRole(QPalette::Base);
     historyList_->setAccessibleName(QStringLiteral("历史操作"));
-
-    auto* content = new QWidget;
-    content->setBackgroundRole(QPalette::Base);
-    content->setAutoFillBackground(true);
-    historyLayout_ = new QVBoxLayout(content);
-    historyLayout_->setContentsMargins(0, 4, 0, 4);
-    historyLayout_->setSpacing(0);
-    // Keeps a short history at the top of the list.
-    historyLayout_->addStretch(1);
-    historyList_->setWidget(content);
+    // Rows are measured once, for the width beside the scroll bar whether or not it shows.
     historyRowWidth_ =
         kWidth - historyList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                     historyList_->verticalScrollBar());
@@ -264,28 +259,18 @@ void SidebarView::refreshSideAndPhase(const GameState& state) {
     showText(phaseLabel_, QString::fromUtf8(look.text));
 }
 
-QLabel* SidebarView::makeHistoryRow(const HistoryEntry& entry) {
-    QLabel* row = makeWrappingLabel(style::text(kHistoryTextSize), historyList_->widget());
-    row->setContentsMargins(style::kSpacing, 4, style::kSpacing, 4);
-    showText(row, qt(entry.description()));
-    sizeHistoryRow(row);
+QListWidgetItem* SidebarView::makeHistoryRow(const HistoryEntry& entry) const {
+    auto* row = new QListWidgetItem;
+    row->setFlags(Qt::ItemIsEnabled);
+    showHistoryText(row, entry.description());
     return row;
 }
 
-void SidebarView::showHistoryText(QLabel* row, const QString& text) {
-    if (row->text() == text) return;
-    showText(row, text);
-    sizeHistoryRow(row);
-}
-
-void SidebarView::sizeHistoryRow(QLabel* row) const {
-    // Measured once, for the width beside the scroll bar whether or not it shows. A row that
-    // answers no height-for-width queries keeps the layout of a long list from measuring every
-    // line again whenever one is added.
-    row->setFixedSize(historyRowWidth_, row->heightForWidth(historyRowWidth_));
-    QSizePolicy policy = row->sizePolicy();
-    policy.setHeightForWidth(false);
-    row->setSizePolicy(policy);
+void SidebarView::showHistoryText(QListWidgetItem* row, const std::string& text) const {
+    // The size hint set here is all the list reads when it lays out the rows.
+    const QString shown = qt(text);
+    row->setText(shown);
+    row->setSizeHint(HistoryRowDelegate::rowSize(shown, historyList_->font(), historyRowWidth_));
 }
 
 void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
@@ -299,8 +284,12 @@ void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
         insertNewerRows(history);
     else
         rearrangeRows(history);
-    for (std::size_t i = 0; i < history.size(); ++i)
-        showHistoryText(rows_[i].label, qt(history[i].description()));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        HistoryRow& row = rows_[i];
+        if (row.text == history[i].description()) continue;
+        row.text = history[i].description();
+        showHistoryText(row.item, row.text);
+    }
 }
 
 void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
@@ -308,8 +297,8 @@ void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
     std::vector<HistoryRow> rows;
     rows.reserve(history.size());
     for (std::size_t i = 0; i < added; ++i) {
-        rows.push_back({history[i].id, makeHistoryRow(history[i])});
-        historyLayout_->insertWidget(static_cast<int>(i), rows.back().label, 0, Qt::AlignLeft);
+        rows.push_back({history[i].id, history[i].description(), makeHistoryRow(history[i])});
+        historyList_->insertItem(static_cast<int>(i), rows.back().item);
     }
     rows.insert(rows.end(), rows_.begin(), rows_.end());
     rows_ = std::move(rows);
@@ -317,29 +306,30 @@ void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
 
 void SidebarView::rearrangeRows(const std::vector<HistoryEntry>& history) {
     // A new game or a load: keep the rows whose entries are still there, in the new order.
-    std::unordered_multimap<std::string, QLabel*> kept;
-    for (const HistoryRow& row : rows_) {
-        historyLayout_->removeWidget(row.label);
-        kept.emplace(row.id.text(), row.label);
-    }
+    std::unordered_multimap<std::string, HistoryRow> kept;
+    while (historyList_->count() > 0) historyList_->takeItem(historyList_->count() - 1);
+    for (HistoryRow& row : rows_) kept.emplace(row.id.text(), std::move(row));
     std::vector<HistoryRow> rows;
     rows.reserve(history.size());
     for (const HistoryEntry& entry : history) {
         const auto found = kept.find(entry.id.text());
-        QLabel* label = found == kept.end() ? makeHistoryRow(entry) : found->second;
-        if (found != kept.end()) kept.erase(found);
-        historyLayout_->insertWidget(static_cast<int>(rows.size()), label, 0, Qt::AlignLeft);
-        rows.push_back({entry.id, label});
+        if (found == kept.end()) {
+            rows.push_back({entry.id, entry.description(), makeHistoryRow(entry)});
+        } else {
+            rows.push_back(std::move(found->second));
+            kept.erase(found);
+        }
+        historyList_->addItem(rows.back().item);
     }
-    for (const auto& entry : kept) delete entry.second;
+    for (const auto& entry : kept) delete entry.second.item;
     rows_ = std::move(rows);
 }
 
-std::vector<QLabel*> SidebarView::historyRows() const {
-    std::vector<QLabel*> labels;
-    labels.reserve(rows_.size());
-    for (const HistoryRow& row : rows_) labels.push_back(row.label);
-    return labels;
+std::vector<QListWidgetItem*> SidebarView::historyRows() const {
+    std::vector<QListWidgetItem*> items;
+    items.reserve(static_cast<std::size_t>(historyList_->count()));
+    for (int i = 0; i < historyList_->count(); ++i) items.push_back(historyList_->item(i));
+    return items;
 }
 
 }  // namespace vorlan::ui

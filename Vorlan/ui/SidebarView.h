@@ -8,8 +8,8 @@
 #include "HistoryEntry.h"
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
+class QListWidget;
+class QListWidgetItem;
 
 namespace vorlan::ui {
 
@@ -36,9 +36,9 @@ class SidebarView : public QWidget {
     QLabel* roundLabel() const { return roundLabel_; }
     SymbolLabel* phaseSymbol() const { return phaseSymbol_; }
     QLabel* phaseLabel() const { return phaseLabel_; }
-    QScrollArea* historyList() const { return historyList_; }
+    QListWidget* historyList() const { return historyList_; }
     // The history rows top to bottom, newest first.
-    std::vector<QLabel*> historyRows() const;
+    std::vector<QListWidgetItem*> historyRows() const;
 
   private:
     void buildPlaceholder();
@@ -48,20 +48,21 @@ class SidebarView : public QWidget {
     QLayout* buildRoundRow();
     QLayout* buildPhaseRow();
     QLayout* buildHistoryHeading();
-    QScrollArea* buildHistoryList();
+    QListWidget* buildHistoryList();
 
     void refreshFileRow(const GameState& state);
     void refreshSideAndPhase(const GameState& state);
     void refreshHistory(const std::vector<HistoryEntry>& history);
     void insertNewerRows(const std::vector<HistoryEntry>& history);
     void rearrangeRows(const std::vector<HistoryEntry>& history);
-    QLabel* makeHistoryRow(const HistoryEntry& entry);
-    void showHistoryText(QLabel* row, const QString& text);
-    void sizeHistoryRow(QLabel* row) const;
+    QListWidgetItem* makeHistoryRow(const HistoryEntry& entry) const;
+    void showHistoryText(QListWidgetItem* row, const std::string& text) const;
 
     struct HistoryRow {
         Uuid id;
-        QLabel* label;
+        // The text shown, to tell a changed line without converting every line on each refresh.
+        std::string text;
+        QListWidgetItem* item;
     };
 
     std::shared_ptr<GameState> gameState_;
@@ -74,10 +75,9 @@ class SidebarView : public QWidget {
     QLabel* roundLabel_ = nullptr;
     SymbolLabel* phaseSymbol_ = nullptr;
     QLabel* phaseLabel_ = nullptr;
-    QScrollArea* historyList_ = nullptr;
-    QVBoxLayout* historyLayout_ = nullptr;
+    QListWidget* historyList_ = nullptr;
     int historyRowWidth_ = kWidth;
-    // Newest first, as shown; each row stays the same widget for as long as its entry exists.
+    // Newest first, as shown; each row stays the same item for as long as its entry exists.
     std::vector<HistoryRow> rows_;
 };
 

@@ -2,8 +2,7 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QPointer>
-#include <QScrollArea>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "EventLoop.h"
 #include "GameFixtures.h"
+#include "HistoryRowDelegate.h"
 #include "MainMenuView.h"
 #include "MenuButtonView.h"
 #include "SidebarView.h"
@@ -30,8 +30,19 @@ QString shownText(const QLabel* label) {
     return label->text().remove(QChar(0x200B));
 }
 
-int lineSpacing(const QLabel* label) {
-    return QFontMetrics(label->font()).lineSpacing();
+int lineSpacing(const QWidget* widget) {
+    return QFontMetrics(widget->font()).lineSpacing();
+}
+
+// What an assistive reader gets for each row of a list, top to bottom.
+std::vector<QString> accessibleRowNames(QListWidget* list) {
+    std::vector<QString> names;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    if (face == nullptr) return names;
+    for (int i = 0; i < face->childCount(); ++i)
+        if (QAccessibleInterface* row = face->child(i))
+            names.push_back(row->text(QAccessible::Name));
+    return names;
 }
 
 // Every line of a wrapping label fits in its height, and the label lies inside the panel.
@@ -57,18 +68,25 @@ class SidebarTest : public WindowFixture {
         for (int i = 0; i < count; ++i) manager().addHistory(text);
         settle();
     }
-    // The history rows take their wrapped heights over a few layout passes of the event loop.
-    bool historyLaidOut() {
-        return runEventLoopUntil([&] {
-            for (QLabel* row : sidebar().historyRows())
-                if (row->height() < row->heightForWidth(row->width())) return false;
-            return true;
-        });
-    }
+    QRect rowRect(QListWidgetItem* row) { return sidebar().historyList()->visualItemRect(row); }
     std::vector<QString> rowTexts() {
         std::vector<QString> texts;
-        for (QLabel* row : sidebar().historyRows()) texts.push_back(row->text());
+        for (QListWidgetItem* row : sidebar().historyRows()) texts.push_back(row->text());
         return texts;
+    }
+    // Every line of the row's text, wrapped as flags say, fits inside the row and the panel.
+    void expectRowWhole(QListWidgetItem* row, int flags) {
+        using Delegate = ui::HistoryRowDelegate;
+        const QRect rect = rowRect(row);
+        const QRect text =
+            rect.adjusted(Delegate::kHorizontalPadding, Delegate::kVerticalPadding,
+                          -Delegate::kHorizontalPadding, -Delegate::kVerticalPadding);
+        const QRect lines =
+            QFontMetrics(sidebar().historyList()->font())
+                .boundingRect(QRect(QPoint(0, 0), QSize(text.width(), 100000)), flags, row->text());
+        EXPECT_LE(lines.height(), text.height()) << "lines cut off";
+        EXPECT_LE(lines.width(), text.width()) << "a line runs out of the row";
+        EXPECT_LE(rect.right(), sidebar().historyList()->viewport()->width() - 1);
     }
     std::vector<QString> historyTexts() {
         std::vector<QString> texts;
@@ -204,37 +222,42 @@ TEST_F(SidebarTest, FollowsAGameAsItIsPlayed) {
 TEST_F(SidebarTest, HistoryShowsNewestFirstAndKeepsEachRowWhenNewerLinesArrive) {
     startNewGame();
     addLines(1, "选择了棋子 (0,2)");
-    QPointer<QLabel> oldest = sidebar().historyRows().at(0);
+    QListWidgetItem* oldest = sidebar().historyRows().at(0);
     addLines(2, "选择了棋子 (0,2)");  // the same text again: separate lines
-    const std::vector<QLabel*> rows = sidebar().historyRows();
+    const std::vector<QListWidgetItem*> rows = sidebar().historyRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rowTexts(), historyTexts());
-    EXPECT_EQ(rows[2], oldest.data()) << "the first line keeps its row below the newer ones";
+    EXPECT_EQ(rows[2], oldest) << "the first line keeps its row below the newer ones";
     EXPECT_NE(rows[0], rows[1]);
-    ASSERT_TRUE(historyLaidOut());
-    EXPECT_LT(rows[0]->y(), rows[1]->y());
-    EXPECT_LT(rows[1]->y(), rows[2]->y());
-    for (QLabel* row : rows) EXPECT_EQ(row->font().pixelSize(), 12);
+    EXPECT_EQ(rowRect(rows[0]).bottom() + 1, rowRect(rows[1]).top());
+    EXPECT_EQ(rowRect(rows[1]).bottom() + 1, rowRect(rows[2]).top());
+    EXPECT_EQ(sidebar().historyList()->font().pixelSize(), 12);
+    for (QListWidgetItem* row : rows) {
+        EXPECT_FALSE(row->data(Qt::FontRole).isValid()) << "a row of its own font";
+        EXPECT_FALSE(row->flags() & Qt::ItemIsSelectable);
+    }
 }
 
 TEST_F(SidebarTest, ManyLinesScrollInAFixedHeightAndKeepTheScrollPosition) {
     startNewGame();
     addLines(60, "移动棋子到 (3,4)");
-    ASSERT_TRUE(historyLaidOut());
-    QScrollArea* list = sidebar().historyList();
+    QListWidget* list = sidebar().historyList();
     EXPECT_EQ(list->height(), 240);
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_TRUE(runEventLoopUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum() / 2);
     const int position = bar->value();
-    const std::vector<QLabel*> before = sidebar().historyRows();
+    const std::vector<QListWidgetItem*> before = sidebar().historyRows();
+    const QRect middle = rowRect(before.at(30));
 
     addLines(1, "放置障碍物在 (5,5)");
-    ASSERT_TRUE(historyLaidOut());
-    const std::vector<QLabel*> after = sidebar().historyRows();
+    const std::vector<QListWidgetItem*> after = sidebar().historyRows();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin() + 1));
+    ASSERT_TRUE(runEventLoopUntil([&] { return rowRect(before.at(30)) != middle; }));
     EXPECT_EQ(bar->value(), position);
+    EXPECT_EQ(rowRect(before.at(30)).top(), middle.top() + rowRect(after.at(0)).height())
+        << "the rows shown move down by the new line only";
     EXPECT_EQ(list->height(), 240);
 }
 
@@ -244,37 +267,38 @@ TEST_F(SidebarTest, ANewGameClearsTheRowsAndALoadKeepsRowsByTheirStoredIds) {
     const std::string path = folder.filePath("局.json").toStdString();
     startNewGame();
     addLines(3, "选择了棋子 (0,2)");
-    const std::vector<QLabel*> saved = sidebar().historyRows();
+    const std::vector<QListWidgetItem*> saved = sidebar().historyRows();
     ASSERT_TRUE(manager().saveChessBoardToJSON(path));
     addLines(2, "选择了棋子 (0,5)");
-    QPointer<QLabel> unsavedLine = sidebar().historyRows().at(0);
 
     ASSERT_TRUE(manager().loadChessBoardFromJSON(path));
     settle();
     EXPECT_EQ(sidebar().historyRows(), saved) << "the loaded entries carry the same ids";
+    EXPECT_EQ(sidebar().historyList()->count(), 3) << "the unsaved lines are gone from the list";
     EXPECT_EQ(rowTexts(), historyTexts());
-    settle();  // a dropped row is deleted at once, not later
-    EXPECT_TRUE(unsavedLine.isNull());
 
-    QPointer<QLabel> anyRow = saved.front();
     manager().initializeChessBoard();
     settle();
     EXPECT_TRUE(sidebar().historyRows().empty());
-    EXPECT_TRUE(anyRow.isNull());
+    EXPECT_EQ(sidebar().historyList()->count(), 0);
 }
 
 TEST_F(SidebarTest, LongLinesAndLongPathsWrapAndAreNeverCut) {
     startNewGame();
     addLines(1, "选择了棋子 (0,2)");
     addLines(1, "获胜：这一行比面板宽得多，必须折到下一行继续显示，而且一个字也不能被截断");
-    ASSERT_TRUE(historyLaidOut());
-    const std::vector<QLabel*> rows = sidebar().historyRows();
-    QLabel* longRow = rows.at(0);
-    QLabel* shortRow = rows.at(1);
-    EXPECT_GE(longRow->contentsRect().height(), 2 * lineSpacing(longRow));
-    EXPECT_LT(shortRow->contentsRect().height(), 2 * lineSpacing(shortRow));
-    EXPECT_LE(longRow->width(), sidebar().historyList()->viewport()->width());
-    expectWholeInside(longRow, &sidebar());
+    addLines(1, "/" + std::string(150, 'x'));
+    const std::vector<QListWidgetItem*> rows = sidebar().historyRows();
+    const int line = lineSpacing(sidebar().historyList());
+    QListWidgetItem* unbroken = rows.at(0);
+    QListWidgetItem* longRow = rows.at(1);
+    QListWidgetItem* shortRow = rows.at(2);
+    EXPECT_GE(rowRect(longRow).height(), 2 * line);
+    EXPECT_LT(rowRect(shortRow).height(), 2 * line);
+    EXPECT_GE(rowRect(unbroken).height(), 3 * line) << "a line without blanks wraps too";
+    expectRowWhole(shortRow, Qt::TextWordWrap);
+    expectRowWhole(longRow, Qt::TextWordWrap);
+    expectRowWhole(unbroken, Qt::TextWrapAnywhere);
 
     // A path without a single blank still wraps, anywhere it must.
     const std::string path = "/home/player/" + std::string(120, 'x') + "/对局.json";
@@ -294,10 +318,8 @@ TEST_F(SidebarTest, EveryTextAndRowCarriesItsTextAsAccessibleName) {
         if (dynamic_cast<ui::SymbolLabel*>(label) || !label->isVisible()) continue;
         EXPECT_EQ(accessibleName(label), shownText(label));
     }
-    const std::vector<QString> texts = historyTexts();
-    const std::vector<QLabel*> rows = sidebar().historyRows();
-    ASSERT_EQ(rows.size(), texts.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(accessibleName(rows[i]), texts[i]);
+    ASSERT_EQ(historyTexts().size(), 2u);
+    EXPECT_EQ(accessibleRowNames(sidebar().historyList()), historyTexts());
     EXPECT_EQ(accessibleName(sidebar().sideLabel()), QStringLiteral("黑方"));
     EXPECT_EQ(accessibleName(sidebar().phaseLabel()), QStringLiteral("选择棋子"));
 }
