@@ -24,14 +24,6 @@ QWidget* fixedGap(int height, QWidget* parent) {
     return gap;
 }
 
-QHBoxLayout* centredRow() {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(style::kSpacing);
-    row->addStretch();
-    return row;
-}
-
 // The alert's title stands out as a heading, and its message keeps to one line where it fits
 // rather than being folded at the box's narrow default width.
 void styleAlertTexts(QMessageBox* box, const QString& message) {
@@ -75,14 +67,14 @@ void MainMenuView::buildHeading() {
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(fixedGap(50, this));
 
-    QHBoxLayout* title = centredRow();
+    QHBoxLayout* title = style::centredRow();
     title->addWidget(new SymbolLabel("list.bullet", kHeadingSize, style::primary(), this));
     title->addWidget(style::label(QStringLiteral("Amazon棋 菜单"), style::text(kHeadingSize),
                                   style::primary(), this));
     title->addStretch();
     column->addLayout(title);
 
-    QHBoxLayout* info = centredRow();
+    QHBoxLayout* info = style::centredRow();
     info->addWidget(new SymbolLabel("info", kHeadingSize, style::secondary(), this));
     auto* captions = new QVBoxLayout;
     captions->setSpacing(style::kSpacing);

@@ -33,22 +33,6 @@ QWidget* fixedGap(int height, QWidget* parent) {
     return gap;
 }
 
-// A plain-text label (history lines and paths are never read as markup) named by its text.
-QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setText(text);
-    label->setAccessibleName(text);
-    return label;
-}
-
-void useSecondaryColour(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style::secondary());
-    label->setPalette(palette);
-}
-
 // Lets a line break fall between any two characters, so that a path without blanks still
 // wraps instead of running out of the panel.
 QString breakableAnywhere(const QString& text) {
@@ -80,18 +64,11 @@ void fitToWidth(QLabel* label, int available) {
     label->setFixedSize(width, label->heightForWidth(width));
 }
 
-QLabel* makeWrappingLabel(const QFont& font, QWidget* parent) {
-    QLabel* label = makeLabel({}, font, parent);
+QLabel* makeWrappingLabel(const QFont& font, QWidget* parent,
+                          const QColor& color = style::primary()) {
+    QLabel* label = style::label({}, font, color, parent);
     label->setWordWrap(true);
     return label;
-}
-
-QHBoxLayout* centredRow() {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(style::kSpacing);
-    row->addStretch();
-    return row;
 }
 
 struct PhaseLook {
@@ -134,7 +111,7 @@ void SidebarView::buildPlaceholder() {
     placeholder_ = makeWrappingLabel(style::text(25, QFont::Medium), this);
     showText(placeholder_, QStringLiteral("请先打开一个存档，或开启新游戏……"));
     fitToWidth(placeholder_, kWidth);
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(placeholder_);
     row->addStretch();
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
@@ -156,10 +133,9 @@ void SidebarView::buildInfoBlock() {
 }
 
 QLayout* SidebarView::buildFileRow() {
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(new SymbolLabel("folder", kFileSymbolSize, style::secondary(), info_));
-    fileLabel_ = makeWrappingLabel(style::text(10), info_);
-    useSecondaryColour(fileLabel_);
+    fileLabel_ = makeWrappingLabel(style::text(10), info_, style::secondary());
     row->addWidget(fileLabel_);
     row->addStretch();
     return row;
@@ -167,19 +143,19 @@ QLayout* SidebarView::buildFileRow() {
 
 QLayout* SidebarView::buildSideRow() {
     const QFont font = style::text(25, QFont::Medium);
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(new SymbolLabel("flag.filled.and.flag.crossed", 25, style::primary(), info_));
-    row->addWidget(makeLabel(QStringLiteral("当前行动方："), font, info_));
+    row->addWidget(style::label(QStringLiteral("当前行动方："), font, style::primary(), info_));
     sideSymbol_ = new SymbolLabel("person.fill", 25, style::primary(), info_);
     row->addWidget(sideSymbol_);
-    sideLabel_ = makeLabel({}, font, info_);
+    sideLabel_ = style::label({}, font, style::primary(), info_);
     row->addWidget(sideLabel_);
     row->addStretch();
     return row;
 }
 
 QLayout* SidebarView::buildRoundRow() {
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(new SymbolLabel("number", kRoundSymbolSize, style::primary(), info_));
     roundLabel_ = makeWrappingLabel(style::text(20, QFont::Medium), info_);
     row->addWidget(roundLabel_);
@@ -189,21 +165,22 @@ QLayout* SidebarView::buildRoundRow() {
 
 QLayout* SidebarView::buildPhaseRow() {
     const QFont font = style::text(15);
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(new SymbolLabel("flag.circle", 15, style::primary(), info_));
-    row->addWidget(makeLabel(QStringLiteral("当前行动阶段："), font, info_));
+    row->addWidget(style::label(QStringLiteral("当前行动阶段："), font, style::primary(), info_));
     phaseSymbol_ = new SymbolLabel("person.fill", 15, style::primary(), info_);
     row->addWidget(phaseSymbol_);
-    phaseLabel_ = makeLabel({}, font, info_);
+    phaseLabel_ = style::label({}, font, style::primary(), info_);
     row->addWidget(phaseLabel_);
     row->addStretch();
     return row;
 }
 
 QLayout* SidebarView::buildHistoryHeading() {
-    QHBoxLayout* row = centredRow();
+    QHBoxLayout* row = style::centredRow();
     row->addWidget(new SymbolLabel("clock", 15, style::primary(), info_));
-    row->addWidget(makeLabel(QStringLiteral("历史操作："), style::text(15), info_));
+    row->addWidget(
+        style::label(QStringLiteral("历史操作："), style::text(15), style::primary(), info_));
     row->addStretch();
     return row;
 }

@@ -1,6 +1,7 @@
 #include "Style.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -95,6 +96,14 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
         label->setPalette(palette);
     }
     return label;
+}
+
+QHBoxLayout* centredRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kSpacing);
+    row->addStretch();
+    return row;
 }
 
 QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -40,6 +41,9 @@ void applyAppearance(QApplication& app);
 // for screen readers. A primary label keeps the palette, so it dims with its disabled parent.
 QLabel* label(const QString& text, const QFont& font, const QColor& color = primary(),
               QWidget* parent = nullptr);
+
+// A row that centres what it holds: a leading stretch; the caller adds the trailing one.
+QHBoxLayout* centredRow();
 
 // A solid line 1 px thick: horizontal spans its parent's width, vertical its height.
 QWidget* makeLine(Qt::Orientation orientation, const QColor& color, QWidget* parent = nullptr);
