@@ -1,44 +1,22 @@
 // The Monte Carlo search, one playout and the move count, each on the engine's word
 // representation ("fast") and on the plain reference of the tests ("plain"), side by side on
 // the same positions. The summary at the end gives plain time / fast time for every pair.
-// Allocations are counted by replacing operator new in this program.
+// Allocations are counted by the replaced operator new of HeapCounter.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 
 #include "GameFixtures.h"
 #include "GameManager.h"
+#include "HeapCounter.h"
 #include "Playout.h"
 #include "ReferenceSearch.h"
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace vorlan {
 namespace {
@@ -97,22 +75,22 @@ void searchPlain(benchmark::State& s, const NamedPosition& p) {
 void playoutFast(benchmark::State& s, const NamedPosition& p) {
     GameManager manager(sharedState);
     const CompleteMove candidate = manager.getAllPossibleMoves(p.board, p.black).front();
-    const long before = allocationCount.load();
+    const std::size_t before = heapcounter::allocationCount();
     for (auto _ : s)
         benchmark::DoNotOptimize(manager.simulateRandomGame(candidate, p.board, p.black));
-    s.counters["allocs/playout"] =
-        static_cast<double>(allocationCount.load() - before) / static_cast<double>(s.iterations());
+    s.counters["allocs/playout"] = static_cast<double>(heapcounter::allocationCount() - before) /
+                                   static_cast<double>(s.iterations());
 }
 
 void playoutPlain(benchmark::State& s, const NamedPosition& p) {
     std::mt19937_64 rng{std::random_device{}()};
     const CompleteMove candidate = reference::allPossibleMoves(p.board, p.black).front();
-    const long before = allocationCount.load();
+    const std::size_t before = heapcounter::allocationCount();
     for (auto _ : s)
         benchmark::DoNotOptimize(
             reference::simulateRandomGame(candidate, p.board, p.black, *sharedState, rng));
-    s.counters["allocs/playout"] =
-        static_cast<double>(allocationCount.load() - before) / static_cast<double>(s.iterations());
+    s.counters["allocs/playout"] = static_cast<double>(heapcounter::allocationCount() - before) /
+                                   static_cast<double>(s.iterations());
 }
 
 void moveCountFast(benchmark::State& s, const NamedPosition& p) {

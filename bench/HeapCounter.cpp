@@ -16,6 +16,7 @@ namespace {
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> peak{0};
 std::atomic<std::size_t> allocated{0};
+std::atomic<std::size_t> allocations{0};
 
 void raisePeak(std::size_t now) {
     std::size_t seen = peak.load(std::memory_order_relaxed);
@@ -31,6 +32,7 @@ void* operator new(std::size_t size) {
     if (p == nullptr) throw std::bad_alloc();
     const std::size_t usable = ::malloc_usable_size(p);
     allocated.fetch_add(usable, std::memory_order_relaxed);
+    allocations.fetch_add(1, std::memory_order_relaxed);
     raisePeak(held.fetch_add(usable, std::memory_order_relaxed) + usable);
     return p;
 }
@@ -53,6 +55,9 @@ std::size_t peakHeldBytes() {
 }
 std::size_t allocatedBytes() {
     return allocated.load();
+}
+std::size_t allocationCount() {
+    return allocations.load();
 }
 void resetPeak() {
     peak.store(held.load());

@@ -3,12 +3,14 @@
 #include <cstddef>
 
 // Heap use of the whole program, as seen by the replaced operator new of HeapCounter.cpp:
-// the bytes held now, the most held since the last reset, and all ever handed out.
+// the bytes held now, the most held since the last reset, all bytes ever handed out and the
+// number of allocations.
 namespace heapcounter {
 
 std::size_t heldBytes();
 std::size_t peakHeldBytes();
 std::size_t allocatedBytes();
+std::size_t allocationCount();
 // Starts a new peak from what is held now.
 void resetPeak();
 

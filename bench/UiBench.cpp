@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ChessBoardView.h"
-#include "ChessSquareView.h"
 #include "ContentView.h"
 #include "GameManager.h"
 #include "ScriptedFilePanels.h"
+#include "SquareClicks.h"
 #include "Style.h"
 #include "VirtualMainQueue.h"
 
@@ -44,10 +43,6 @@ struct Window {
         view.gameState()->setWithFile(false);
         view.gameState()->setBlackRound(true);
     }
-    QAbstractButton* button(Int row, Int column) {
-        ui::ChessSquareView* square = view.chessBoardView()->square(row, column);
-        return qobject_cast<QAbstractButton*>(square->childAt(square->rect().center()));
-    }
 };
 
 // Selecting a piece: the marks of 15 squares, a history row and the repaint of the board; the
@@ -57,7 +52,7 @@ void BM_ClickToRepaint(benchmark::State& bench) {
     std::vector<HistoryEntry> earlier;
     for (int i = 0; i < bench.range(0); ++i)
         earlier.emplace_back("白方 第" + std::to_string(i) + "回合 放置障碍物在 (3,4)");
-    QAbstractButton* piece = window.button(0, 2);
+    QAbstractButton* piece = testing::squareButton(window.view, 0, 2);
     if (piece == nullptr) {
         bench.SkipWithError("no click area at the square's centre");
         return;

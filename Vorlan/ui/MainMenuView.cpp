@@ -16,14 +16,6 @@ namespace vorlan::ui {
 
 namespace {
 
-// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
-// both sides, as every element does.
-QWidget* fixedGap(int height, QWidget* parent) {
-    auto* gap = new QWidget(parent);
-    gap->setFixedHeight(height);
-    return gap;
-}
-
 // The alert's title stands out as a heading, and its message keeps to one line where it fits
 // rather than being folded at the box's narrow default width.
 void styleAlertTexts(QMessageBox* box, const QString& message) {
@@ -65,7 +57,7 @@ MainMenuView::MainMenuView(std::shared_ptr<GameState> gameState, GameManager gam
 
 void MainMenuView::buildHeading() {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->addWidget(fixedGap(50, this));
+    column->addWidget(style::gap(50, this));
 
     QHBoxLayout* title = style::centredRow();
     title->addWidget(new SymbolLabel("list.bullet", kHeadingSize, style::primary(), this));
@@ -97,7 +89,7 @@ void MainMenuView::buildButtons() {
         return button;
     };
     const auto gap = [&](int height) {
-        QWidget* widget = fixedGap(height, this);
+        QWidget* widget = style::gap(height, this);
         column->addWidget(widget);
         return widget;
     };

@@ -14,7 +14,7 @@ namespace vorlan::ui {
 
 namespace {
 
-struct SliderSpec {
+struct SliderRow {
     const char* title;
     const char* description;
     double lower;
@@ -22,7 +22,7 @@ struct SliderSpec {
     double step;
 };
 
-constexpr std::array<SliderSpec, 4> kSliders{{
+constexpr std::array<SliderRow, 4> kSliders{{
     {"控制分数倍率", "调高使算法更重视可用移动数目", 1.0, 10.0, 0.1},
     {"安全分数倍率", "调高使算法更重视不被困住", 1.0, 10.0, 0.1},
     {"包围惩罚系数", "棋子被完全包围时的惩罚值", 5.0, 100.0, 0.5},
@@ -62,10 +62,10 @@ ParameterSettingsView::ParameterSettingsView(DoubleBinding controlFactor,
     column->setSpacing(16);
     column->addWidget(makeHeadingRow(), 0, Qt::AlignLeft);
     for (std::size_t i = 0; i < kSliders.size(); ++i) {
-        const SliderSpec& spec = kSliders[i];
-        sliders_[i] = new ParameterSliderView(factors_[i], QString::fromUtf8(spec.title),
-                                              QString::fromUtf8(spec.description), spec.lower,
-                                              spec.upper, spec.step, this);
+        const SliderRow& row = kSliders[i];
+        sliders_[i] = new ParameterSliderView(factors_[i], QString::fromUtf8(row.title),
+                                              QString::fromUtf8(row.description), row.lower,
+                                              row.upper, row.step, this);
         column->addWidget(sliders_[i]);
     }
     column->addWidget(makePresetRow(), 0, Qt::AlignLeft);

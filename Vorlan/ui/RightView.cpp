@@ -78,10 +78,7 @@ RightView::RightView(std::shared_ptr<GameState> gameState, GameManager gameManag
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style::kSpacing);
-    // A widget rather than a spacer item, so that the stack's spacing follows it.
-    auto* topSpacer = new QWidget(this);
-    topSpacer->setFixedHeight(5);
-    column->addWidget(topSpacer);
+    column->addWidget(style::gap(5, this));
     placeholderPage_ = makePlaceholderPage();
     playingPage_ = makePlayingPage();
     column->addWidget(placeholderPage_, 1);

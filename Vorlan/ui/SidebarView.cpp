@@ -25,14 +25,6 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
-// both sides, as every element does.
-QWidget* fixedGap(int height, QWidget* parent) {
-    auto* gap = new QWidget(parent);
-    gap->setFixedHeight(height);
-    return gap;
-}
-
 // Lets a line break fall between any two characters, so that a path without blanks still
 // wraps instead of running out of the panel.
 QString breakableAnywhere(const QString& text) {
@@ -122,7 +114,7 @@ void SidebarView::buildInfoBlock() {
     auto* block = new QVBoxLayout(info_);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(style::kSpacing);
-    block->addWidget(fixedGap(5, info_));
+    block->addWidget(style::gap(5, info_));
     block->addLayout(buildFileRow());
     block->addLayout(buildSideRow());
     block->addLayout(buildRoundRow());

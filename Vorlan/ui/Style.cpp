@@ -98,6 +98,12 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return label;
 }
 
+QWidget* gap(int height, QWidget* parent) {
+    auto* gap = new QWidget(parent);
+    gap->setFixedHeight(height);
+    return gap;
+}
+
 QHBoxLayout* centredRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

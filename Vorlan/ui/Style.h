@@ -42,6 +42,10 @@ void applyAppearance(QApplication& app);
 QLabel* label(const QString& text, const QFont& font, const QColor& color = primary(),
               QWidget* parent = nullptr);
 
+// A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
+// both sides, as every element does.
+QWidget* gap(int height, QWidget* parent);
+
 // A row that centres what it holds: a leading stretch; the caller adds the trailing one.
 QHBoxLayout* centredRow();
 

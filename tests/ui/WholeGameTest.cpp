@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <optional>
 
 #include "SquareClicks.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
 namespace {
-
-// The first square marked reachable, row by row.
-std::optional<Square> firstReachable(const GameState& state) {
-    const Board marks = state.availableMoves();
-    for (Int r = 0; r < kBoardSize; ++r)
-        for (Int c = 0; c < kBoardSize; ++c)
-            if (marks[r][c] == mark::reachable) return Square{r, c};
-    return std::nullopt;
-}
 
 class WholeGameTest : public WindowFixture {
   protected:
@@ -27,13 +17,13 @@ class WholeGameTest : public WindowFixture {
         for (const Square piece : manager().getAllAvailablePieces()) {
             ASSERT_TRUE(clickSquare(*window, piece.row, piece.column));
             settle();
-            if (auto target = firstReachable(state())) {
-                ASSERT_TRUE(clickSquare(*window, target->row, target->column));
+            if (const auto targets = manager().getAllAvailableMoves(); !targets.empty()) {
+                ASSERT_TRUE(clickSquare(*window, targets.front().row, targets.front().column));
                 settle();
                 ASSERT_EQ(state().gamePhase(), GamePhase::placeArrow);
-                const auto arrow = firstReachable(state());
-                ASSERT_TRUE(arrow.has_value()) << "the square just left is always free";
-                ASSERT_TRUE(clickSquare(*window, arrow->row, arrow->column));
+                const auto arrows = manager().getAllAvailableMoves();
+                ASSERT_FALSE(arrows.empty()) << "the square just left is always free";
+                ASSERT_TRUE(clickSquare(*window, arrows.front().row, arrows.front().column));
                 settle();
                 EXPECT_TRUE(state().isGameOver() || state().blackRound() != black);
                 return;
