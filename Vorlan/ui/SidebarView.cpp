@@ -65,13 +65,15 @@ void fitToWidth(QLabel* label, int available) {
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(available);
         width = std::max(width, line.naturalTextWidth());
-        height += line.ascent() + line.descent() + line.leading();
+        // Whole pixels per line, as the label draws them.
+        height += std::ceil(line.ascent() + line.descent() + line.leading());
     }
     layout.endLayout();
     const QMargins margins = label->contentsMargins();
-    label->setFixedSize(std::min(available, static_cast<int>(std::ceil(width)) + 1 +
-                                                margins.left() + margins.right()),
-                        static_cast<int>(std::ceil(height)) + margins.top() + margins.bottom());
+    const int fitted = std::min(
+        available, static_cast<int>(std::ceil(width)) + 1 + margins.left() + margins.right());
+    const int tall = static_cast<int>(height) + margins.top() + margins.bottom();
+    label->setFixedSize(fitted, tall);
 }
 
 QLabel* makeWrappingLabel(const QFont& font, QWidget* parent,
