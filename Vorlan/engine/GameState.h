@@ -109,8 +109,12 @@ class GameState {
 
     // The automatic players' bookkeeping of pending calls, kept beside the properties: writing it
     // notifies nobody, and neither saving nor loading touches it.
-    AutomaticChains& automaticChains() { return automaticChains_; }
-    const AutomaticChains& automaticChains() const { return automaticChains_; }
+    AutomaticChains& automaticChains() {
+        return automaticChains_;
+    }
+    const AutomaticChains& automaticChains() const {
+        return automaticChains_;
+    }
 
   private:
     void notify();

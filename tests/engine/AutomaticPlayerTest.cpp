@@ -138,10 +138,11 @@ TEST_F(AutomaticPlayer, WhiteSwitchedOnJustBeforeTheHandOverPlaysItsTurnOnce) {
         EXPECT_EQ(fresh->gamePhase(), GamePhase::placeArrow) << "the move step 0.4 s later";
         queue.advance(10s);
         EXPECT_EQ(queue.pending(), 0u);
-        expectLines(*fresh, {"黑方 第1回合 选择了棋子 (", "黑方 第1回合 移动棋子到 (",
-                             "黑方 第1回合 放置障碍物在 (", "白方 第1回合 自动随机下棋 选择了棋子 (",
-                             "白方 第1回合 自动随机下棋 移动棋子到 (",
-                             "白方 第1回合 自动随机下棋 放置障碍物在 ("});
+        expectLines(
+            *fresh,
+            {"黑方 第1回合 选择了棋子 (", "黑方 第1回合 移动棋子到 (",
+             "黑方 第1回合 放置障碍物在 (", "白方 第1回合 自动随机下棋 选择了棋子 (",
+             "白方 第1回合 自动随机下棋 移动棋子到 (", "白方 第1回合 自动随机下棋 放置障碍物在 ("});
         EXPECT_EQ(fresh->roundNum(), 1);
         EXPECT_TRUE(fresh->blackRound());
         EXPECT_EQ(fresh->gamePhase(), GamePhase::selectPiece);
@@ -174,11 +175,11 @@ TEST_F(AutomaticPlayer, PendingCallsPlayOnlyForTheSideToMoveAndNeverInANewGame) 
     };
     struct Case {
         const char* name;
-        bool player;                           // the side whose chain is pending
-        MainQueue::Duration chainRunsFor;      // before the event
+        bool player;                       // the side whose chain is pending
+        MainQueue::Duration chainRunsFor;  // before the event
         std::function<void(GameManager&)> event;
-        bool switchOnAgain;                    // the side's switch turned on after the event
-        std::vector<std::string> expected;     // history lines from then on, oldest first
+        bool switchOnAgain;                 // the side's switch turned on after the event
+        std::vector<std::string> expected;  // history lines from then on, oldest first
     };
     const std::string w = "白方 第0回合 自动随机下棋 ";
     const std::string b2 = "黑方 第2回合 自动随机下棋 ";
