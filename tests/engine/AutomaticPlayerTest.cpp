@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -305,6 +306,66 @@ TEST_F(AutomaticPlayer, RandomAgainstRandomPlaysToTheWin) {
         EXPECT_EQ(state->blackRound(), lastMoverBlack);
         EXPECT_FALSE(state->blackAutoOperate());
         EXPECT_FALSE(state->whiteAutoOperate());
+    }
+}
+
+// A person plays black with clicks against white's random player, and keeps clicking squares
+// while white plays: white plays each of its turns once, and only white's pieces.
+TEST_F(AutomaticPlayer, PersonAgainstComputerPlaysToTheWin) {
+    std::mt19937_64 rng(15);
+    auto pick = [&rng](const std::vector<Square>& squares) {
+        return squares[std::uniform_int_distribution<std::size_t>(0, squares.size() - 1)(rng)];
+    };
+    auto marked = [this] {
+        std::vector<Square> squares;
+        for (Int r = 0; r < kBoardSize; ++r)
+            for (Int c = 0; c < kBoardSize; ++c)
+                if (state->availableMovesCell({r, c}) == mark::reachable) squares.push_back({r, c});
+        return squares;
+    };
+    for (int game = 0; game < 10; ++game) {
+        SCOPED_TRACE(::testing::Message() << "game " << game);
+        manager.initializeChessBoard();
+        state->setBlackRound(true);
+        state->setWhiteAutoOperate(true);
+        int blackTurns = 0;
+        while (!state->isGameOver()) {
+            ASSERT_TRUE(state->blackRound());
+            ASSERT_LT(blackTurns, 60) << "the game must end";
+            std::vector<Square> movable;
+            for (Square p : manager.getAllAvailablePieces())
+                if (!manager.calculateSimuMoves(p, state->chessBoard()).empty())
+                    movable.push_back(p);
+            ASSERT_FALSE(movable.empty()) << "black to move with no move, game not over";
+            const Square piece = pick(movable);
+            manager.handleSquareTap(piece.row, piece.column);
+            const Square target = pick(marked());
+            manager.handleSquareTap(target.row, target.column);
+            const Square arrow = pick(marked());
+            manager.handleSquareTap(arrow.row, arrow.column);
+            ++blackTurns;
+            // White's turn, with a click on a random square every 50 ms; none may count.
+            for (int tick = 0; tick < 60 && !state->blackRound() && !state->isGameOver(); ++tick) {
+                queue.advance(50ms);
+                const auto before = state->history().size();
+                const Int round = state->roundNum();
+                if (!state->blackRound())
+                    manager.handleSquareTap(static_cast<Int>(rng() % 8),
+                                            static_cast<Int>(rng() % 8));
+                EXPECT_EQ(state->history().size(), before);
+                EXPECT_EQ(state->roundNum(), round);
+            }
+        }
+        queue.advance(10s);
+        EXPECT_EQ(queue.pending(), 0u);
+        int whiteTurns = 0;
+        for (const std::string& l : linesOldestFirst()) {
+            EXPECT_EQ(l.find("黑方") == 0 && l.find("自动") != std::string::npos, false) << l;
+            whiteTurns += l.rfind("白方", 0) == 0 && l.find("放置障碍物在") != std::string::npos;
+        }
+        EXPECT_EQ(whiteTurns, state->blackRound() ? blackTurns - 1 : blackTurns)
+            << "one white turn after each black one but a winning one";
+        EXPECT_FALSE(state->whiteAutoOperate()) << "the win switches white off";
     }
 }
 
