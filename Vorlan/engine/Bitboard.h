@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <iterator>
 
 #include "Types.h"
 
@@ -41,10 +43,43 @@ inline constexpr int count(Bits b) {
 }
 // The lowest square of a non-empty set, i.e. the first in row order.
 inline constexpr Index lowest(Bits b) {
+    assert(b != 0);
     return std::countr_zero(b);
 }
+// The highest square of a non-empty set.
 inline constexpr Index highest(Bits b) {
+    assert(b != 0);
     return 63 - std::countl_zero(b);
+}
+
+// The set without its lowest square.
+inline constexpr Bits withoutLowest(Bits b) {
+    return b & (b - 1);
+}
+
+// The squares of a set, lowest first: for (const Index i : squaresOf(b)).
+class SquaresOf {
+  public:
+    struct Iterator {
+        Bits rest;
+        Index operator*() const { return lowest(rest); }
+        Iterator& operator++() {
+            rest = withoutLowest(rest);
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return rest == 0; }
+    };
+
+    constexpr explicit SquaresOf(Bits b) : bits_(b) {}
+    Iterator begin() const { return {bits_}; }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    Bits bits_;
+};
+
+inline constexpr SquaresOf squaresOf(Bits b) {
+    return SquaresOf(b);
 }
 
 // The squares strictly beyond each square along each of the eight lines, in kLineOrder.
@@ -122,9 +157,10 @@ inline void forEachInLineOrder(Index from, Bits occupied, F&& f) {
     detail::visitLine<7>(from, occupied, f);
 }
 
-// The n-th (from 0) square of a set in bit order; n must be below count(b).
+// The n-th (from 0) square of a set in bit order.
 inline Index nthSquare(Bits b, int n) {
-    for (; n > 0; --n) b &= b - 1;
+    assert(n >= 0 && n < count(b));
+    for (; n > 0; --n) b = withoutLowest(b);
     return lowest(b);
 }
 
@@ -186,8 +222,8 @@ inline void apply(Position& p, Move m, bool black) {
 // True when some piece of the side can move. Such a piece always has a complete move too: the
 // square it has just left is open to its obstacle.
 inline bool canMove(const Position& p, bool black) {
-    for (Bits b = p.piecesOf(black); b; b &= b - 1)
-        if (reach(lowest(b), p.occupied)) return true;
+    for (const Index i : squaresOf(p.piecesOf(black)))
+        if (reach(i, p.occupied)) return true;
     return false;
 }
 

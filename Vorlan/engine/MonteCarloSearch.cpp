@@ -19,8 +19,7 @@ std::vector<CompleteMove> GameManager::getAllPossibleMoves(const Board& board, b
     const Position p = Position::fromBoard(board);
     std::vector<CompleteMove> moves;
     moves.reserve(static_cast<std::size_t>(bits::countCompleteMoves(p, isBlack)));
-    for (bits::Bits ps = p.piecesOf(isBlack); ps; ps &= ps - 1) {
-        const Index from = bits::lowest(ps);
+    for (const Index from : bits::squaresOf(p.piecesOf(isBlack))) {
         const bits::Bits vacated = p.occupied & ~bits::bitOf(from);
         bits::forEachInLineOrder(from, p.occupied, [&](Index target) {
             bits::forEachInLineOrder(target, vacated, [&](Index arrow) {

@@ -197,7 +197,7 @@ const std::vector<ReadCase> readCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlarmFileRead, ::testing::ValuesIn(readCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST(AlarmFile, DirectoryInPlaceOfTheFileFails) {
     TemporaryDirectory home;

@@ -262,9 +262,9 @@ TEST_P(SwitchOnTest, SchedulesOneAutomaticTurnOnlyForTheSideToMove) {
 INSTANTIATE_TEST_SUITE_P(BothSides, SwitchOnTest,
                          ::testing::Values(SwitchCase{true, true, 1}, SwitchCase{true, false, 0},
                                            SwitchCase{false, false, 1}, SwitchCase{false, true, 0}),
-                         [](const auto& info) {
-                             return std::string(info.param.black ? "Black" : "White") + "On" +
-                                    (info.param.blackToMove ? "BlackToMove" : "WhiteToMove");
+                         [](const auto& test) {
+                             return std::string(test.param.black ? "Black" : "White") + "On" +
+                                    (test.param.blackToMove ? "BlackToMove" : "WhiteToMove");
                          });
 
 TEST_F(RightViewTest, ASideSwitchedOnOutOfTurnStartsAtTheHandOver) {
