@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "ContentView.h"
@@ -57,6 +59,10 @@ int main(int argc, char* argv[]) {
 
     vorlan::ui::ContentView window;
     vorlan::ui::QtFilePanels filePanels(&window);
+    filePanels.setBoundFile([state = window.gameState()]() -> std::optional<std::string> {
+        if (!state->withFile()) return std::nullopt;
+        return state->currentUrl();
+    });
     vorlan::installFilePanels(&filePanels);
     window.show();
 

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei fonts-material-design-icons-iconfont qt6-translations-l10n
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox wmctrl xdotool x11-utils
 )
 
 missing=()

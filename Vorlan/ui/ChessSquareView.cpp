@@ -1,12 +1,10 @@
 #include "ChessSquareView.h"
 
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <array>
 #include <chrono>
 
@@ -105,23 +103,13 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
         if (action_) action_();
     });
 
-    // Made before the image, so that it is destroyed before the effect that it drives.
-    fade_ = new QPropertyAnimation(this);
-    fade_->setPropertyName("opacity");
+    fade_ = new QVariantAnimation(this);
     fade_->setDuration(kFadeMs);
     fade_->setEasingCurve(QEasingCurve::InOutQuad);
-
-    // Above the button but transparent to the mouse, and outside it, so that a disabled button
-    // does not grey the image.
-    image_ = new QLabel(this);
-    const int imageInset = (kSize - kImageSize) / 2;
-    image_->setGeometry(imageInset, imageInset, kImageSize, kImageSize);
-    image_->setAlignment(Qt::AlignCenter);
-    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    opacity_ = new QGraphicsOpacityEffect(image_);
-    opacity_->setOpacity(1.0);
-    image_->setGraphicsEffect(opacity_);
-    fade_->setTargetObject(opacity_);
+    QObject::connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        opacity_ = value.toReal();
+        update(imageRect());
+    });
 
     fill_ = getSquareColor();
     button_->setEnabled(isInteractive());
@@ -167,10 +155,6 @@ bool ChessSquareView::isInteractive() const {
     return false;
 }
 
-qreal ChessSquareView::imageOpacity() const {
-    return opacity_->opacity();
-}
-
 void ChessSquareView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), fill_);
@@ -185,21 +169,30 @@ void ChessSquareView::paintEvent(QPaintEvent*) {
     painter.fillRect(QRectF(0, size - half, size, half), border);
     painter.fillRect(QRectF(0, half, half, size - 2 * half), border);
     painter.fillRect(QRectF(size - half, half, half, size - 2 * half), border);
+
+    // Under the click area, whose fill is all but transparent; the button draws no image, so a
+    // disabled one does not grey it.
+    if (image_.isNull() || opacity_ <= 0.0) return;
+    painter.setOpacity(opacity_);
+    painter.drawPixmap(imageRect(), image_);
+}
+
+QRect ChessSquareView::imageRect() {
+    constexpr int inset = (kSize - kImageSize) / 2;
+    return {inset, inset, kImageSize, kImageSize};
 }
 
 void ChessSquareView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Only now is the screen certain; images made for another pixel ratio would blur.
-    if (image_->pixmap().devicePixelRatio() != devicePixelRatioF()) showValue();
+    if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatioF()) showValue();
     setShowContent(true);
 }
 
 void ChessSquareView::showValue() {
-    const QPixmap pixmap = imageFor(value_, devicePixelRatioF());
-    if (!pixmap.isNull()) image_->setPixmap(pixmap);
-    image_->setVisible(!pixmap.isNull());
+    image_ = imageFor(value_, devicePixelRatioF());
+    update(imageRect());
     const QString standing = standsOn(value_);
-    image_->setAccessibleName(standing);
     button_->setAccessibleName(QStringLiteral("%1,%2 %3").arg(row_).arg(column_).arg(standing));
 }
 
@@ -217,7 +210,7 @@ void ChessSquareView::setShowContent(bool shown) {
     showContent_ = shown;
     // From wherever the image stands now, as a fade that is cut short turns back smoothly.
     fade_->stop();
-    fade_->setStartValue(opacity_->opacity());
+    fade_->setStartValue(opacity_);
     fade_->setEndValue(shown ? 1.0 : 0.0);
     fade_->start();
 }

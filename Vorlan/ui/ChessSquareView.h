@@ -1,22 +1,23 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
 #include "GamePhase.h"
 #include "Types.h"
 
-class QGraphicsOpacityEffect;
-class QLabel;
-class QPropertyAnimation;
 class QPushButton;
+class QVariantAnimation;
 
 namespace vorlan::ui {
 
 // One 80 x 80 square of the board: its fill, its border, the image of what stands on it and a
 // 75 x 75 click area enabled when the phase accepts the square. A change of the cell code fades
-// the image out and in again.
+// the image out and in again. The square paints the image itself, at the animated opacity: an
+// opacity effect would cache a picture at the square's old place, and the board moves whenever
+// the window's height changes.
 class ChessSquareView : public QWidget {
   public:
     static constexpr int kSize = 80;
@@ -40,10 +41,12 @@ class ChessSquareView : public QWidget {
     bool isInteractive() const;
 
     bool showContent() const { return showContent_; }
-    qreal imageOpacity() const;
+    qreal imageOpacity() const { return opacity_; }
     QPushButton* button() const { return button_; }
-    QLabel* image() const { return image_; }
-    QPropertyAnimation* fadeAnimation() const { return fade_; }
+    // The image drawn for the cell code; null on an empty square.
+    const QPixmap& image() const { return image_; }
+    bool hasImage() const { return !image_.isNull(); }
+    QVariantAnimation* fadeAnimation() const { return fade_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,7 @@ class ChessSquareView : public QWidget {
     void showValue();
     void startFade();
     void setShowContent(bool shown);
+    static QRect imageRect();
 
     Int row_;
     Int column_;
@@ -66,10 +70,11 @@ class ChessSquareView : public QWidget {
     bool showContent_ = true;
     QColor fill_;
 
+    QPixmap image_;
+    qreal opacity_ = 1.0;
+
     QPushButton* button_ = nullptr;
-    QLabel* image_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
-    QPropertyAnimation* fade_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace vorlan::ui

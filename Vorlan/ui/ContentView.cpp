@@ -1,5 +1,6 @@
 #include "ContentView.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -81,6 +82,13 @@ void ContentView::refresh() {
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyWindowCaption();
+}
+
+void ContentView::closeEvent(QCloseEvent* event) {
+    if (menu_->mayCloseWindow())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ContentView::applyWindowCaption() {

@@ -36,6 +36,8 @@ class ContentView : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Closing from the title bar with unsaved work asks first, as "退出全部" does.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     GameManager gameManager() const { return GameManager(gameState_); }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "MenuButtonView.h"
 #include "Style.h"
@@ -154,16 +156,31 @@ void MainMenuView::runOrConfirm(const Alert& alert, void (MainMenuView::*operati
         alert.box->open();
 }
 
+bool MainMenuView::mayCloseWindow() {
+    const GameState& state = *gameState_;
+    if (!state.isPlaying() || state.unsavable()) return true;
+    quitAlert_.box->open();
+    return false;
+}
+
 void MainMenuView::refresh() {
     const GameState& state = *gameState_;
     const bool playing = state.isPlaying();
     const bool saved = state.unsavable();
-    saved_->setVisible(playing && saved);
-    quickSave_->setVisible(playing && !saved);
+    // Hide before showing: a widget shown while the others still stand makes the layout ask
+    // for the larger column at once, and the window grows for good.
+    const std::array<std::pair<QWidget*, bool>, 5> shown{{
+        {saved_, playing && saved},
+        {quickSave_, playing && !saved},
+        {quickSaveGap_, playing && !saved},
+        {saveAs_, playing && !saved},
+        {saveGroupGap_, playing},
+    }};
+    for (const auto& [widget, visible] : shown)
+        if (!visible) widget->setVisible(false);
+    for (const auto& [widget, visible] : shown)
+        if (visible) widget->setVisible(true);
     quickSave_->setEnabled(state.withFile());
-    quickSaveGap_->setVisible(playing && !saved);
-    saveAs_->setVisible(playing && !saved);
-    saveGroupGap_->setVisible(playing);
 }
 
 void MainMenuView::newGame() {

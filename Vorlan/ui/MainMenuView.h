@@ -26,6 +26,10 @@ class MainMenuView : public QWidget {
     // Shows the stored values of the state.
     void refresh();
 
+    // The window is being closed: true when nothing is unsaved and it may close at once;
+    // otherwise the quit alert comes up, and its "继续" quits as "退出全部" does.
+    bool mayCloseWindow();
+
     // What "退出全部" finally does; the application's quit unless a test puts its own.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
 

@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DesktopControls.h"
 #include "Style.h"
 
 namespace vorlan::ui {
-
-namespace {}  // namespace
 
 ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& title,
                                          const QString& description, double lower, double upper,
@@ -38,6 +37,8 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     QPalette accent = slider_->palette();
     accent.setColor(QPalette::Highlight, style::blue());
     slider_->setPalette(accent);
+    jumpToClickedPoint(slider_);
+    takeWheelOnlyWithFocus(slider_);
     column->addWidget(slider_);
 
     description_ = style::label(description, style::caption(), style::secondary(), this);
@@ -48,6 +49,13 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     // A refresh moves the handle under a signal blocker, so only the user's moves get here.
     connect(slider_, &QSlider::valueChanged, this,
             [this](int position) { value_.set(valueAt(position)); });
+    // A stored value outside the range shows at the nearer end; pressing the handle, or a key
+    // or click that leaves the handle where it is, moves no position, so it writes the value
+    // shown here instead.
+    connect(slider_, &QSlider::sliderPressed, this, [this] { writeShownIfOutOfRange(); });
+    connect(slider_, &QSlider::actionTriggered, this, [this] {
+        if (slider_->sliderPosition() == slider_->value()) writeShownIfOutOfRange();
+    });
     refresh();
 }
 
@@ -71,6 +79,12 @@ void ParameterSliderView::resizeEvent(QResizeEvent* event) {
     // the wrapped description whole in any of them.
     const int needed = description_->heightForWidth(description_->width());
     if (description_->minimumHeight() != needed) description_->setMinimumHeight(needed);
+}
+
+void ParameterSliderView::writeShownIfOutOfRange() {
+    const double stored = value_.get();
+    if (stored >= lower_ && stored <= upper_) return;
+    value_.set(valueAt(slider_->sliderPosition()));
 }
 
 QString ParameterSliderView::formatted(double value) {

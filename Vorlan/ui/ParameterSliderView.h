@@ -18,7 +18,7 @@ struct DoubleBinding {
 // One evaluation factor: its title with the value at the right end, a slider over the range in
 // whole steps, and a wrapped description. The value lives in the state only; the slider writes
 // each position the user moves it to, and a refresh shows the stored value without writing it
-// back, so a value below the range stays as it is.
+// back, so a value below the range stays as it is until the user touches the slider.
 class ParameterSliderView : public QWidget {
   public:
     ParameterSliderView(DoubleBinding value, const QString& title, const QString& description,
@@ -43,6 +43,7 @@ class ParameterSliderView : public QWidget {
   private:
     int positionFor(double value) const;
     double valueAt(int position) const;
+    void writeShownIfOutOfRange();
 
     DoubleBinding value_;
     double lower_;

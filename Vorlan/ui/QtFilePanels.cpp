@@ -1,11 +1,14 @@
 #include "QtFilePanels.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <memory>
 
@@ -48,6 +51,16 @@ void QtFilePanels::installChineseTexts(QCoreApplication& app) {
     }
 }
 
+QString QtFilePanels::startFolder(const std::optional<std::string>& boundFile) {
+    if (boundFile && !boundFile->empty()) {
+        const QDir folder = QFileInfo(qt(*boundFile)).absoluteDir();
+        if (folder.exists()) return folder.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return QDir::homePath();
+}
+
 QFileDialog* QtFilePanels::makeDialog(const std::string& title, const std::string& message,
                                       const std::vector<ContentType>& types) {
     auto* dialog = new QFileDialog(window_.data());
@@ -57,6 +70,7 @@ QFileDialog* QtFilePanels::makeDialog(const std::string& title, const std::strin
     dialog->setWindowModality(Qt::NonModal);
     dialog->setWindowTitle(qt(title));
     dialog->setNameFilters(nameFilters(types));
+    dialog->setDirectory(startFolder(boundFile_ ? boundFile_() : std::nullopt));
     addMessage(dialog, qt(message));
     return dialog;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "FilePanels.h"
 
@@ -17,6 +21,14 @@ class QtFilePanels : public FilePanels {
     explicit QtFilePanels(QWidget* window = nullptr) : window_(window) {}
     void setWindow(QWidget* window) { window_ = window; }
 
+    // The file the game is bound to, if any; the panels start in its folder.
+    using BoundFile = std::function<std::optional<std::string>()>;
+    void setBoundFile(BoundFile boundFile) { boundFile_ = std::move(boundFile); }
+
+    // Where both panels start: the bound file's folder when it still exists, else the user's
+    // documents folder, else the home folder; never the process's working directory.
+    static QString startFolder(const std::optional<std::string>& boundFile);
+
     // The window speaks Chinese, so the dialogs' own buttons and labels should too; they stay
     // English where Qt's translations are not installed.
     static void installChineseTexts(QCoreApplication& app);
@@ -30,6 +42,7 @@ class QtFilePanels : public FilePanels {
     static void finishWith(QFileDialog* dialog, Completion completion);
 
     QPointer<QWidget> window_;
+    BoundFile boundFile_;
 };
 
 }  // namespace vorlan::ui

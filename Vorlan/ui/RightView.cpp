@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "DesktopControls.h"
 #include "ParameterSettingsView.h"
 #include "Style.h"
 #include "SymbolLabel.h"
@@ -198,6 +199,7 @@ QWidget* RightView::makeStrategyRow(Side& side, bool black, QWidget* parent) {
     side.picker->addItems(options());
     side.picker->setAccessibleName(label);
     side.picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    takeWheelOnlyWithFocus(side.picker);
     side.pickerLabel->setBuddy(side.picker);
     pickerLayout->addWidget(side.pickerLabel);
     pickerLayout->addWidget(side.picker, 1);

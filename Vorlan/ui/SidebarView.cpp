@@ -6,8 +6,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -49,11 +51,29 @@ void showText(QLabel* label, const QString& text, const QString& shown = {}) {
 
 // Gives a wrapping label the width of its widest line within the available width and the height
 // of all its lines, so that it is centred like a stacked text and the column never squeezes it.
+// Each line counts its full height (ascent, descent and leading of every font it draws with,
+// fallbacks included), so descenders and underscores stay inside, and the label shrinks again
+// with a shorter text.
 void fitToWidth(QLabel* label, int available) {
-    const QRect wrapped = label->fontMetrics().boundingRect(
-        QRect(0, 0, available, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap, label->text());
-    const int width = std::min(available, wrapped.width() + 1);
-    label->setFixedSize(width, label->heightForWidth(width));
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal width = 0;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(available);
+        width = std::max(width, line.naturalTextWidth());
+        // Whole pixels per line, as the label draws them.
+        height += std::ceil(line.ascent() + line.descent() + line.leading());
+    }
+    layout.endLayout();
+    const QMargins margins = label->contentsMargins();
+    const int fitted = std::min(
+        available, static_cast<int>(std::ceil(width)) + 1 + margins.left() + margins.right());
+    const int tall = static_cast<int>(height) + margins.top() + margins.bottom();
+    label->setFixedSize(fitted, tall);
 }
 
 QLabel* makeWrappingLabel(const QFont& font, QWidget* parent,

@@ -83,7 +83,7 @@ class BoardTest : public ::testing::Test {
         for (int t = 0; t < ms; t += static_cast<int>(kTick.count())) {
             for (Int r = 0; r < kBoardSize; ++r)
                 for (Int c = 0; c < kBoardSize; ++c) {
-                    QPropertyAnimation* fade = board.square(r, c)->fadeAnimation();
+                    QVariantAnimation* fade = board.square(r, c)->fadeAnimation();
                     if (fade->state() == QAbstractAnimation::Running)
                         fade->setCurrentTime(fade->currentTime() + kTick.count());
                 }
@@ -251,8 +251,8 @@ TEST_F(BoardTest, FillsByMarkThenByParityAndKeepsTheImageOnMarkedSquares) {
         expectNear(image.pixelColor(0, 40), over(style::black(0.1), shown));
         expectNear(image.pixelColor(79, 40), over(style::black(0.1), shown));
     }
-    EXPECT_TRUE(board.square(0, 2)->image()->isVisible());
-    EXPECT_TRUE(board.square(2, 7)->image()->isVisible());
+    EXPECT_TRUE(board.square(0, 2)->hasImage());
+    EXPECT_TRUE(board.square(2, 7)->hasImage());
 }
 
 TEST_F(BoardTest, FramesTheBlockWithABlackLineHalfOverTheOuterSquares) {
@@ -292,8 +292,8 @@ TEST_F(BoardTest, AChangedSquareShowsItsNewImageAtOnceAndFadesOutAndBackIn) {
     ChessSquareView* arrived = board.square(3, 2);
     ChessSquareView* left = board.square(0, 2);
 
-    EXPECT_TRUE(arrived->image()->isVisible());
-    EXPECT_FALSE(left->image()->isVisible()) << "the old image is gone at once";
+    EXPECT_TRUE(arrived->hasImage());
+    EXPECT_FALSE(left->hasImage()) << "the old image is gone at once";
     EXPECT_DOUBLE_EQ(arrived->imageOpacity(), 1.0);
     EXPECT_FALSE(arrived->showContent());
     EXPECT_EQ(arrived->fadeAnimation()->duration(), 300);
@@ -320,7 +320,7 @@ TEST_F(BoardTest, NoFadeForTheFirstValuesOrOnShow) {
     for (Int r = 0; r < kBoardSize; ++r)
         for (Int c = 0; c < kBoardSize; ++c) {
             EXPECT_DOUBLE_EQ(board.square(r, c)->imageOpacity(), 1.0);
-            EXPECT_EQ(board.square(r, c)->image()->isVisible(), kStart[r][c] != cell::empty);
+            EXPECT_EQ(board.square(r, c)->hasImage(), kStart[r][c] != cell::empty);
         }
 }
 
@@ -484,9 +484,9 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     EXPECT_EQ(counter.painted, (std::set<QObject*>{board.square(3, 3)}));
 
     // Every square with the same code shows the one shared image.
-    const qint64 black = board.square(0, 2)->image()->pixmap().cacheKey();
-    EXPECT_EQ(board.square(2, 0)->image()->pixmap().cacheKey(), black);
-    EXPECT_NE(board.square(7, 2)->image()->pixmap().cacheKey(), black);
+    const qint64 black = board.square(0, 2)->image().cacheKey();
+    EXPECT_EQ(board.square(2, 0)->image().cacheKey(), black);
+    EXPECT_NE(board.square(7, 2)->image().cacheKey(), black);
 }
 
 // --- In the window --------------------------------------------------------------------------

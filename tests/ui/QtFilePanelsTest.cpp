@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +102,82 @@ TEST_F(QtFilePanelsTest, EachAnswerCompletesExactlyOnce) {
     // The default suffix completes a bare name.
     EXPECT_EQ(results[0], (target + ".json").toStdString());
     EXPECT_EQ(results[1], std::nullopt);
+}
+
+// Runs with HOME, the user's folder settings and the working directory pointed into a scratch
+// folder, and puts them back afterwards.
+class StartFolderTest : public QtFilePanelsTest {
+  protected:
+    StartFolderTest()
+        : oldHome(qgetenv("HOME")),
+          oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          oldCwd(QDir::currentPath()) {
+        QDir(scratch.path()).mkpath(QStringLiteral("home"));
+        QDir(scratch.path()).mkpath(QStringLiteral("config"));
+        QDir(scratch.path()).mkpath(QStringLiteral("cwd"));
+        QDir(scratch.path()).mkpath(QStringLiteral("games"));
+        qputenv("HOME", path("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+        QDir::setCurrent(path("cwd"));
+    }
+    ~StartFolderTest() override {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QDir::setCurrent(oldCwd);
+    }
+    QString path(const char* name) const { return scratch.filePath(QString::fromUtf8(name)); }
+    void setDocumentsFolder(const QString& folder) {
+        QFile dirs(path("config") + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(folder).toUtf8());
+    }
+    // The folder each panel opens in, with the given file bound.
+    std::vector<QString> openedIn(std::optional<std::string> bound) {
+        panels.setBoundFile([bound] { return bound; });
+        std::vector<QString> folders;
+        panels.beginSavePanel(kSave, record);
+        folders.push_back(waitForDialog()->directory().absolutePath());
+        openDialog()->reject();
+        waitUntilClosed();
+        panels.beginOpenPanel(kOpen, record);
+        folders.push_back(waitForDialog()->directory().absolutePath());
+        openDialog()->reject();
+        waitUntilClosed();
+        return folders;
+    }
+
+    QTemporaryDir scratch;
+    QByteArray oldHome;
+    QByteArray oldConfig;
+    QString oldCwd;
+};
+
+TEST_F(StartFolderTest, PanelsStartWhereTheUsersGamesAre) {
+    QDir(scratch.path()).mkpath(QStringLiteral("docs"));
+    setDocumentsFolder(path("docs"));
+    const std::string bound = (path("games") + QStringLiteral("/game1_turn11.json")).toStdString();
+    struct Case {
+        const char* name;
+        std::optional<std::string> bound;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"bound to a file", bound, path("games")},
+        {"no file bound", std::nullopt, path("docs")},
+        {"the bound file's folder is gone", "/no/such/folder/x.json", path("docs")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openedIn(c.bound), (std::vector<QString>{c.expected, c.expected}));
+    }
+}
+
+TEST_F(StartFolderTest, WithoutADocumentsFolderThePanelsStartAtHome) {
+    setDocumentsFolder(path("no-such-docs"));
+    EXPECT_EQ(openedIn(std::nullopt), (std::vector<QString>{path("home"), path("home")}));
 }
 
 }  // namespace

@@ -552,7 +552,7 @@ TEST_F(RightViewTest, DraggingWritesEveryValueTakenInsideTheRange) {
     const QPoint start = handleRect(s).center();
     QTest::mousePress(s, Qt::LeftButton, {}, start);
     noteWrite();
-    EXPECT_TRUE(written.empty()) << "pressing the handle writes nothing";
+    EXPECT_EQ(written, std::vector<double>{1.0}) << "pressing the handle writes what it shows";
     for (int x = start.x(); x <= s->width() + 40; x += 7) {
         QTest::mouseMove(s, QPoint(x, start.y()));
         noteWrite();

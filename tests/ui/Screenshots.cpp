@@ -3,19 +3,26 @@
 // over the window), else the window alone. Usage: vorlan_screenshots <folder>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "ContentView.h"
 #include "EventLoop.h"
 #include "GameManager.h"
 #include "QtFilePanels.h"
 #include "QtMainQueue.h"
+#include "RightView.h"
 #include "SquareClicks.h"
 #include "Style.h"
 
@@ -29,6 +36,10 @@ class Tour {
     explicit Tour(QString folder) : folder_(std::move(folder)) {
         installMainQueue(&queue_);
         installFilePanels(&panels_);
+        panels_.setBoundFile([state = window_.gameState()]() -> std::optional<std::string> {
+            if (!state->withFile()) return std::nullopt;
+            return state->currentUrl();
+        });
         window_.move(0, 0);
         window_.show();
         wait(300);
@@ -56,10 +67,23 @@ class Tour {
         alert("新游戏", "06-alert-new-game");
         alert("读取", "07-alert-load");
         alert("退出全部", "08-alert-quit");
+        saveThroughPanel();
+        shoot("08b-saved-long-underscore-path");
+        window_.showMaximized();
+        wait(800);
+        shoot("08c-maximised");
+        window_.showNormal();
+        wait(800);
+        shoot("08d-restored");
+        window_.resize(window_.size() + QSize(0, 37));
+        wait(800);
+        shoot("08e-taller-by-37");
         state().setBlackStrategy("蒙特卡洛方法");
         state().setWhiteStrategy("蒙特卡洛方法");
         wait(300);
         shoot("09-both-factor-panels");
+        scrollRightColumn();
+        shoot("09b-right-column-scrolled-by-wheel");
         click("进攻型");
         wait(300);
         shoot("10-preset-below-range");
@@ -69,6 +93,38 @@ class Tour {
         click("另存为");
         wait(500);
         shoot("12-save-panel");
+    }
+
+    // Save-as through the real panel, typing a long path full of underscores as a user would.
+    void saveThroughPanel() {
+        const QString folder = QDir(folder_).absoluteFilePath(
+            QStringLiteral("saved_games/long_folder_name_with_underscores"));
+        QDir().mkpath(folder);
+        click("另存为");
+        wait(500);
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "screenshots: no save panel\n");
+            return;
+        }
+        dialog->selectFile(folder + QStringLiteral("/game1_turn11_copy_of_the_saved_game.json"));
+        wait(200);
+        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        wait(600);
+    }
+
+    // Three notches of the real wheel over the black side's strategy picker, which has no
+    // focus: the column scrolls, the picker keeps its choice.
+    void scrollRightColumn() {
+        QWidget* picker = window_.rightView()->strategyPicker(true);
+        const QPoint at = picker->rect().center();
+        QWheelEvent event(QPointF(at), QPointF(picker->mapToGlobal(at)), QPoint(), QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(picker, &event);
+        wait(400);
     }
 
   private:
