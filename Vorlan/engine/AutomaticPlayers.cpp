@@ -27,12 +27,27 @@ void GameManager::autoOperate(bool player) const {
     if (state.isGameOver()) return;
     if (player != state.blackRound()) return;
     if (!(player ? state.blackAutoOperate() : state.whiteAutoOperate())) return;
-    mainQueue().asyncAfter(kAutoStepDelay,
-                           [manager = *this, player] { manager.automaticStep(player); });
+    // A side plays one chain: while one of its calls is pending, that call carries it on, so a
+    // hand-over or a switch turned on again adds no second player for the same turn.
+    if (state.automaticChains().isPending(player)) return;
+    scheduleChainCall(player, kAutoStepDelay, &GameManager::automaticStep);
+}
+
+void GameManager::scheduleChainCall(bool player, MainQueue::Duration delay,
+                                    void (GameManager::*call)(bool) const) const {
+    const AutomaticChains::Ticket ticket = gameState_->automaticChains().enqueue(player);
+    mainQueue().asyncAfter(delay, [manager = *this, player, ticket, call] {
+        // A new game since the call was scheduled has taken the ticket back.
+        if (manager.gameState().automaticChains().take(player, ticket)) (manager.*call)(player);
+    });
 }
 
 void GameManager::automaticStep(bool player) const {
-    switch (gameState_->gamePhase()) {
+    const GameState& state = *gameState_;
+    // Only the side to move plays, and never in a finished game: a click, a load or a new game
+    // may have changed both since the step was scheduled. The chain ends here.
+    if (state.isGameOver() || state.blackRound() != player) return;
+    switch (state.gamePhase()) {
         case GamePhase::selectPiece:
             return automaticSelect(player);
         case GamePhase::movePiece:
@@ -55,10 +70,7 @@ void GameManager::automaticSelect(bool player) const {
         case Strategy::unknown:
             return reportUnknownStrategy();
     }
-    mainQueue().asyncAfter(kAfterSelectDelay, [manager = *this] {
-        const GameState& s = manager.gameState();
-        if (!s.isGameOver()) manager.autoOperate(s.blackRound());
-    });
+    scheduleChainCall(player, kAfterSelectDelay, &GameManager::continueAfterSelect);
 }
 
 void GameManager::automaticMove(bool player) const {
@@ -76,9 +88,7 @@ void GameManager::automaticMove(bool player) const {
         case Strategy::unknown:
             return reportUnknownStrategy();
     }
-    mainQueue().asyncAfter(kAfterMoveDelay, [manager = *this, player] {
-        if (!manager.gameState().isGameOver()) manager.autoOperate(player);
-    });
+    scheduleChainCall(player, kAfterMoveDelay, &GameManager::continueAfterMove);
 }
 
 void GameManager::automaticPlace(bool player) const {
@@ -95,9 +105,21 @@ void GameManager::automaticPlace(bool player) const {
             return reportUnknownStrategy();
     }
     if (runEndOfTurn()) return;
-    mainQueue().asyncAfter(kAfterPlaceDelay, [manager = *this] {
-        if (!manager.gameState().isGameOver()) manager.handOverToAutomaticSide();
-    });
+    scheduleChainCall(player, kAfterPlaceDelay, &GameManager::handOverAfterPlace);
+}
+
+void GameManager::continueAfterSelect(bool player) const {
+    const GameState& state = *gameState_;
+    // The side to move at this moment is the step's own side, unless something else played.
+    if (!state.isGameOver() && state.blackRound() == player) autoOperate(player);
+}
+
+void GameManager::continueAfterMove(bool player) const {
+    if (!gameState_->isGameOver()) autoOperate(player);
+}
+
+void GameManager::handOverAfterPlace(bool) const {
+    if (!gameState_->isGameOver()) handOverToAutomaticSide();
 }
 
 void GameManager::randomSelect() const {

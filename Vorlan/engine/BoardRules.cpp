@@ -19,6 +19,8 @@ void GameManager::initializeChessBoard() const {
     state.setIsGameOver(false);
     state.setBlackAutoOperate(false);
     state.setWhiteAutoOperate(false);
+    // A pending automatic call of the old game must not play in the new one.
+    state.automaticChains().endAll();
     for (Square s : kBlackStart) state.setChessBoardCell(s, cell::blackPiece);
     for (Square s : kWhiteStart) state.setChessBoardCell(s, cell::whitePiece);
 }

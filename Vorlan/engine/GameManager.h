@@ -91,7 +91,14 @@ class GameManager {
     std::vector<Square> piecesWithCode(Int code) const;
     void scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const;
     void handOverToAutomaticSide() const;
+    // Puts the next call of player's chain on the main queue; it acts only if no new game has
+    // ended the chain by the time it comes due.
+    void scheduleChainCall(bool player, MainQueue::Duration delay,
+                           void (GameManager::*call)(bool) const) const;
     void automaticStep(bool player) const;
+    void continueAfterSelect(bool player) const;
+    void continueAfterMove(bool player) const;
+    void handOverAfterPlace(bool player) const;
     void automaticSelect(bool player) const;
     void automaticMove(bool player) const;
     void automaticPlace(bool player) const;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "AutomaticChains.h"
 #include "GamePhase.h"
 #include "HistoryEntry.h"
 #include "Types.h"
@@ -106,6 +107,15 @@ class GameState {
     void incrementRoundNum();
     void appendMcList(Int value);
 
+    // The automatic players' bookkeeping of pending calls, kept beside the properties: writing it
+    // notifies nobody, and neither saving nor loading touches it.
+    AutomaticChains& automaticChains() {
+        return automaticChains_;
+    }
+    const AutomaticChains& automaticChains() const {
+        return automaticChains_;
+    }
+
   private:
     void notify();
     static void writeDuringNotification();
@@ -115,6 +125,8 @@ class GameState {
 #define VORLAN_DECLARE_FIELD(Type, name, Name, initial) Type name##_ = initial;
     VORLAN_GAME_STATE_PROPERTIES(VORLAN_DECLARE_FIELD)
 #undef VORLAN_DECLARE_FIELD
+
+    AutomaticChains automaticChains_;
 };
 
 }  // namespace vorlan

@@ -174,8 +174,13 @@ QWidget* RightView::makeSwitchRow(Side& side, bool black, QWidget* parent) {
     layout->addWidget(side.toggle);
     void (GameState::*set)(bool) =
         black ? &GameState::setBlackAutoOperate : &GameState::setWhiteAutoOperate;
+    // The switch's own change handler: it runs after the new value is stored, once per change,
+    // however busy the window is. A refresh only shows values (its signals are blocked).
     connect(side.toggle, &QCheckBox::toggled, this,
-            [state = gameState_, set](bool on) { ((*state).*set)(on); });
+            [state = gameState_, manager = gameManager_, set, black](bool on) {
+                ((*state).*set)(on);
+                if (on && state->blackRound() == black) manager.autoOperate(black);
+            });
     return row;
 }
 
@@ -230,7 +235,6 @@ void RightView::refresh() {
     const bool playing = gameState_->isPlaying();
     placeholderPage_->setVisible(!playing);
     playingPage_->setVisible(playing);
-    // The switches are not on screen before the first game, so their handler does not run.
     if (!playing) return;
     refreshSide(black_, true);
     refreshSide(white_, false);
@@ -253,15 +257,6 @@ void RightView::refreshSide(Side& side, bool black) {
     side.picker->setEnabled(enabled);
     side.panelHolder->setVisible(enabled && strategy == kMonteCarloStrategy);
     side.panel->refresh();
-    runSwitchHandler(side, black, on);
-}
-
-void RightView::runSwitchHandler(Side& side, bool black, bool value) {
-    // The state notifies before it stores, so a change is found here, after the store, against
-    // the value seen last time; the first sight of the switch is no change.
-    const bool changed = side.lastSeenSwitch.has_value() && *side.lastSeenSwitch != value;
-    side.lastSeenSwitch = value;
-    if (changed && value && gameState_->blackRound() == black) gameManager_.autoOperate(black);
 }
 
 }  // namespace vorlan::ui

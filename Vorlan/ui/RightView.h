@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 #include "GameManager.h"
 #include "GameState.h"
@@ -24,7 +23,7 @@ class RightView : public QWidget {
     RightView(std::shared_ptr<GameState> gameState, GameManager gameManager,
               QWidget* parent = nullptr);
 
-    // Shows the stored values of the state and runs the switches' change handler.
+    // Shows the stored values of the state; it writes nothing and starts nothing.
     void refresh();
 
     // The strategy names both pickers offer, in order.
@@ -45,8 +44,6 @@ class RightView : public QWidget {
         QComboBox* picker = nullptr;
         ParameterSettingsView* panel = nullptr;
         QWidget* panelHolder = nullptr;
-        // The switch value the handler last saw; empty until the switch is first shown.
-        std::optional<bool> lastSeenSwitch;
     };
 
     const Side& side(bool black) const { return black ? black_ : white_; }
@@ -59,7 +56,6 @@ class RightView : public QWidget {
     QWidget* makeStrategyRow(Side& side, bool black, QWidget* parent);
     QWidget* makePanel(Side& side, bool black, QWidget* parent);
     void refreshSide(Side& side, bool black);
-    void runSwitchHandler(Side& side, bool black, bool value);
 
     std::shared_ptr<GameState> gameState_;
     GameManager gameManager_;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "GameFixtures.h"
 #include "GameManager.h"
+#include "TempFolder.h"
 #include "VirtualMainQueue.h"
 
 namespace vorlan {
@@ -11,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::newGame;
+using testing::TempFolder;
 using testing::VirtualMainQueue;
 
 class AutomaticPlayer : public ::testing::Test {
@@ -21,6 +28,24 @@ class AutomaticPlayer : public ::testing::Test {
 
     std::vector<std::string> linesOldestFirst() const {
         return testing::historyOldestFirst(*state);
+    }
+
+    // What the automatic-play switch does when turned on.
+    static void switchOn(const GameManager& m, bool player) {
+        GameState& s = m.gameState();
+        player ? s.setBlackAutoOperate(true) : s.setWhiteAutoOperate(true);
+        if (s.blackRound() == player) m.autoOperate(player);
+    }
+
+    // Each line begins with its expected prefix, and there are as many lines as prefixes.
+    static void expectLines(const std::vector<std::string>& lines,
+                            const std::vector<std::string>& prefixes) {
+        EXPECT_EQ(lines.size(), prefixes.size());
+        for (std::size_t i = 0; i < std::min(lines.size(), prefixes.size()); ++i)
+            EXPECT_EQ(lines[i].rfind(prefixes[i], 0), 0u) << "line " << i << ": " << lines[i];
+    }
+    static void expectLines(const GameState& s, const std::vector<std::string>& prefixes) {
+        expectLines(testing::historyOldestFirst(s), prefixes);
     }
 };
 
@@ -93,24 +118,115 @@ TEST_F(AutomaticPlayer, NextAutomaticSideStartsAfterTheShortHandOver) {
     EXPECT_EQ(state->history().front().action.rfind("白方 第1回合 ", 0), 0u);
 }
 
-TEST_F(AutomaticPlayer, PendingStepStillRunsAfterANewGame) {
-    state->setBlackRound(false);
-    state->setWhiteAutoOperate(true);
-    manager.autoOperate(false);
-    // New game before white's step comes due: black to move, switches off.
-    manager.initializeChessBoard();
-    state->setBlackRound(true);
-    queue.advance(200ms);
-    EXPECT_EQ(state->roundNum(), 1);
-    ASSERT_EQ(state->history().size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(state->history()[0].action,
-                         std::regex("黑方 第1回合 自动随机下棋 选择了棋子 \\([0-7],[0-7]\\)")));
-    const Square selected = *state->selectedPiece();
-    EXPECT_EQ(state->chessBoardCell(selected), cell::blackPiece);
-    queue.advance(10s);  // the follow-up call finds black's switch off
-    EXPECT_EQ(queue.pending(), 0u);
-    EXPECT_EQ(state->history().size(), 1u);
+// Black's turn by hand, then white's switch turned on just before the obstacle's 0.5 s
+// hand-over: one white chain plays white's turn, once, and black's pieces stay black's.
+TEST_F(AutomaticPlayer, WhiteSwitchedOnJustBeforeTheHandOverPlaysItsTurnOnce) {
+    for (const auto offset : {400ms, 430ms, 470ms}) {
+        SCOPED_TRACE(::testing::Message() << "switched on " << offset.count() << " ms after");
+        auto fresh = newGame();
+        GameManager m(fresh);
+        m.handleSquareTap(0, 2);
+        m.handleSquareTap(3, 2);
+        m.handleSquareTap(0, 2);
+        queue.advance(offset);
+        switchOn(m, false);
+
+        queue.advance(200ms);
+        ASSERT_EQ(fresh->gamePhase(), GamePhase::movePiece) << "white's select step";
+        queue.advance(399ms);
+        EXPECT_EQ(fresh->gamePhase(), GamePhase::movePiece) << "no second chain moves early";
+        queue.advance(1ms);
+        EXPECT_EQ(fresh->gamePhase(), GamePhase::placeArrow) << "the move step 0.4 s later";
+        queue.advance(10s);
+        EXPECT_EQ(queue.pending(), 0u);
+        expectLines(
+            *fresh,
+            {"黑方 第1回合 选择了棋子 (", "黑方 第1回合 移动棋子到 (",
+             "黑方 第1回合 放置障碍物在 (", "白方 第1回合 自动随机下棋 选择了棋子 (",
+             "白方 第1回合 自动随机下棋 移动棋子到 (", "白方 第1回合 自动随机下棋 放置障碍物在 ("});
+        EXPECT_EQ(fresh->roundNum(), 1);
+        EXPECT_TRUE(fresh->blackRound());
+        EXPECT_EQ(fresh->gamePhase(), GamePhase::selectPiece);
+    }
+}
+
+// A call of a chain that is pending when a new game starts or a game is loaded: it never plays
+// in the new game, and after a load only if its side is the one to move there.
+TEST_F(AutomaticPlayer, PendingCallsPlayOnlyForTheSideToMoveAndNeverInANewGame) {
+    TempFolder folder("automatic-load");
+    auto saved = [&](const std::string& name, bool blackToMove, bool over) {
+        auto s = newGame();
+        s->setBlackRound(blackToMove);
+        s->setIsGameOver(over);
+        const std::string path = folder.file(name);
+        EXPECT_TRUE(GameManager(s).saveChessBoardToJSON(path));
+        return path;
+    };
+    const std::string blackToMove = saved("black.json", true, false);
+    const std::string whiteToMove = saved("white.json", false, false);
+    const std::string blackWon = saved("over.json", true, true);
+
+    // As the menu's new game does it.
+    auto newGameFromMenu = [](GameManager& m) {
+        m.initializeChessBoard();
+        m.gameState().setBlackRound(true);
+    };
+    auto load = [](const std::string& path) {
+        return [path](GameManager& m) { ASSERT_TRUE(m.loadChessBoardFromJSON(path)); };
+    };
+    struct Case {
+        const char* name;
+        bool player;                       // the side whose chain is pending
+        MainQueue::Duration chainRunsFor;  // before the event
+        std::function<void(GameManager&)> event;
+        bool switchOnAgain;                 // the side's switch turned on after the event
+        std::vector<std::string> expected;  // history lines from then on, oldest first
+    };
+    const std::string w = "白方 第0回合 自动随机下棋 ";
+    const std::string b2 = "黑方 第2回合 自动随机下棋 ";
+    const Case cases[] = {
+        {"white's step, new game", false, 0ms, newGameFromMenu, false, {}},
+        {"black's step, new game", true, 0ms, newGameFromMenu, false, {}},
+        {"white's step, load with black to move", false, 0ms, load(blackToMove), false, {}},
+        {"white's step, load with white to move",
+         false,
+         0ms,
+         load(whiteToMove),
+         false,
+         {w + "选择了棋子 (", w + "移动棋子到 (", w + "放置障碍物在 ("}},
+        {"black's step, load of a game black has won", true, 0ms, load(blackWon), false, {}},
+        // Black's select step has run; its follow-up call is pending at the new game.
+        {"black's call after its select, new game, black on again",
+         true,
+         300ms,
+         newGameFromMenu,
+         true,
+         {b2 + "选择了棋子 (", b2 + "移动棋子到 (", b2 + "放置障碍物在 ("}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = newGame();
+        GameManager m(fresh);
+        fresh->setBlackRound(c.player);
+        switchOn(m, c.player);
+        ASSERT_EQ(queue.pending(), 1u);
+        queue.advance(c.chainRunsFor);
+        c.event(m);
+        const std::vector<std::string> before = testing::historyOldestFirst(*fresh);
+        const Int round = fresh->roundNum();
+        if (c.switchOnAgain) switchOn(m, c.player);
+        queue.advance(10s);
+        EXPECT_EQ(queue.pending(), 0u);
+
+        std::vector<std::string> added = testing::historyOldestFirst(*fresh);
+        ASSERT_GE(added.size(), before.size());
+        added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        expectLines(added, c.expected);
+        if (c.expected.empty()) {
+            EXPECT_EQ(fresh->roundNum(), round) << "no select step ran";
+            EXPECT_EQ(fresh->selectedPiece(), std::nullopt);
+        }
+    }
 }
 
 TEST_F(AutomaticPlayer, UnknownStrategyFreezesTheChain) {
@@ -190,6 +306,66 @@ TEST_F(AutomaticPlayer, RandomAgainstRandomPlaysToTheWin) {
         EXPECT_EQ(state->blackRound(), lastMoverBlack);
         EXPECT_FALSE(state->blackAutoOperate());
         EXPECT_FALSE(state->whiteAutoOperate());
+    }
+}
+
+// A person plays black with clicks against white's random player, and keeps clicking squares
+// while white plays: white plays each of its turns once, and only white's pieces.
+TEST_F(AutomaticPlayer, PersonAgainstComputerPlaysToTheWin) {
+    std::mt19937_64 rng(15);
+    auto pick = [&rng](const std::vector<Square>& squares) {
+        return squares[std::uniform_int_distribution<std::size_t>(0, squares.size() - 1)(rng)];
+    };
+    auto marked = [this] {
+        std::vector<Square> squares;
+        for (Int r = 0; r < kBoardSize; ++r)
+            for (Int c = 0; c < kBoardSize; ++c)
+                if (state->availableMovesCell({r, c}) == mark::reachable) squares.push_back({r, c});
+        return squares;
+    };
+    for (int game = 0; game < 10; ++game) {
+        SCOPED_TRACE(::testing::Message() << "game " << game);
+        manager.initializeChessBoard();
+        state->setBlackRound(true);
+        state->setWhiteAutoOperate(true);
+        int blackTurns = 0;
+        while (!state->isGameOver()) {
+            ASSERT_TRUE(state->blackRound());
+            ASSERT_LT(blackTurns, 60) << "the game must end";
+            std::vector<Square> movable;
+            for (Square p : manager.getAllAvailablePieces())
+                if (!manager.calculateSimuMoves(p, state->chessBoard()).empty())
+                    movable.push_back(p);
+            ASSERT_FALSE(movable.empty()) << "black to move with no move, game not over";
+            const Square piece = pick(movable);
+            manager.handleSquareTap(piece.row, piece.column);
+            const Square target = pick(marked());
+            manager.handleSquareTap(target.row, target.column);
+            const Square arrow = pick(marked());
+            manager.handleSquareTap(arrow.row, arrow.column);
+            ++blackTurns;
+            // White's turn, with a click on a random square every 50 ms; none may count.
+            for (int tick = 0; tick < 60 && !state->blackRound() && !state->isGameOver(); ++tick) {
+                queue.advance(50ms);
+                const auto before = state->history().size();
+                const Int round = state->roundNum();
+                if (!state->blackRound())
+                    manager.handleSquareTap(static_cast<Int>(rng() % 8),
+                                            static_cast<Int>(rng() % 8));
+                EXPECT_EQ(state->history().size(), before);
+                EXPECT_EQ(state->roundNum(), round);
+            }
+        }
+        queue.advance(10s);
+        EXPECT_EQ(queue.pending(), 0u);
+        int whiteTurns = 0;
+        for (const std::string& l : linesOldestFirst()) {
+            EXPECT_EQ(l.find("黑方") == 0 && l.find("自动") != std::string::npos, false) << l;
+            whiteTurns += l.rfind("白方", 0) == 0 && l.find("放置障碍物在") != std::string::npos;
+        }
+        EXPECT_EQ(whiteTurns, state->blackRound() ? blackTurns - 1 : blackTurns)
+            << "one white turn after each black one but a winning one";
+        EXPECT_FALSE(state->whiteAutoOperate()) << "the win switches white off";
     }
 }
 

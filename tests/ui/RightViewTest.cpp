@@ -267,6 +267,112 @@ INSTANTIATE_TEST_SUITE_P(BothSides, SwitchOnTest,
                                     (test.param.blackToMove ? "BlackToMove" : "WhiteToMove");
                          });
 
+// Sequences of switch clicks from a new game (black to move, both sides random), and the
+// automatic steps they give: when each history line appears and what it says.
+struct SwitchClick {
+    int atMs;
+    bool black;
+};
+struct TimedLine {
+    int atMs;
+    std::string prefix;
+    friend bool operator==(const TimedLine&, const TimedLine&) = default;
+    friend void PrintTo(const TimedLine& l, std::ostream* os) {
+        *os << l.atMs << " ms " << l.prefix;
+    }
+};
+struct SwitchSequence {
+    const char* name;
+    std::vector<SwitchClick> clicks;
+    std::vector<TimedLine> lines;
+    friend void PrintTo(const SwitchSequence& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string kBlackAuto = "黑方 第1回合 自动随机下棋 ";
+const std::string kWhiteAuto = "白方 第1回合 自动随机下棋 ";
+const std::vector<TimedLine> kBlackTurn{{200, kBlackAuto + "选择了棋子 ("},
+                                        {600, kBlackAuto + "移动棋子到 ("},
+                                        {1100, kBlackAuto + "放置障碍物在 ("}};
+
+std::vector<TimedLine> joined(std::vector<TimedLine> first, const std::vector<TimedLine>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+class SwitchSequenceTest : public RightViewTest,
+                           public ::testing::WithParamInterface<SwitchSequence> {};
+
+TEST_P(SwitchSequenceTest, GivesOneChainForTheSideToMoveOnTheUsualClock) {
+    const SwitchSequence& c = GetParam();
+    startGame();
+    const auto start = queue.now();
+    auto elapsed = [&] { return static_cast<int>((queue.now() - start).count()); };
+    std::vector<TimedLine> seen;
+    auto note = [&] {
+        const std::vector<std::string> lines = historyOldestFirst(state());
+        for (std::size_t i = seen.size(); i < lines.size(); ++i) {
+            const std::size_t cut = lines[i].find('(');
+            seen.push_back(
+                {elapsed(), lines[i].substr(0, cut == std::string::npos ? cut : cut + 1)});
+        }
+    };
+    const int end = (c.clicks.empty() ? 0 : c.clicks.back().atMs) + 3000;
+    std::size_t next = 0;
+    while (elapsed() < end) {
+        for (; next < c.clicks.size() && c.clicks[next].atMs == elapsed(); ++next)
+            click(toggle(c.clicks[next].black));
+        play(MainQueue::Duration(10));
+        note();
+    }
+    EXPECT_EQ(seen, c.lines);
+    EXPECT_EQ(queue.pending(), 0u) << "no chain is left running";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RightViewTest, SwitchSequenceTest,
+    ::testing::Values(
+        SwitchSequence{"BlackOn", {{0, true}}, kBlackTurn},
+        // A step already scheduled runs; the chain ends at its next call.
+        SwitchSequence{"BlackOnOffBeforeItsStep", {{0, true}, {100, true}}, {kBlackTurn[0]}},
+        // On again while the first step is pending: that chain goes on, no second one.
+        SwitchSequence{
+            "BlackOnOffOnWithinItsStep", {{0, true}, {50, true}, {100, true}}, kBlackTurn},
+        // Off within 0.3 s after the move: the obstacle is left to a click.
+        SwitchSequence{
+            "BlackOffAfterItsMove", {{0, true}, {700, true}}, {kBlackTurn[0], kBlackTurn[1]}},
+        // Off once the place step is scheduled: it still places the obstacle.
+        SwitchSequence{"BlackOffWhileItsPlaceIsDue", {{0, true}, {1000, true}}, kBlackTurn},
+        SwitchSequence{
+            "BlackOffOnWhileItsMovesCallIsDue", {{0, true}, {700, true}, {800, true}}, kBlackTurn},
+        SwitchSequence{"WhiteOnOffOutOfTurn", {{0, false}, {100, false}}, {}},
+        // White waits for black's 0.3 s hand-over; black is off by the time white hands back.
+        SwitchSequence{"BothSides",
+                       {{0, false}, {0, true}, {1500, true}},
+                       joined(kBlackTurn, {{1600, kWhiteAuto + "选择了棋子 ("},
+                                           {2000, kWhiteAuto + "移动棋子到 ("},
+                                           {2500, kWhiteAuto + "放置障碍物在 ("}})},
+        // White on during black's hand-over: white starts at once, the hand-over adds nothing.
+        SwitchSequence{"WhiteOnDuringBlacksHandOver",
+                       {{0, true}, {1200, false}, {1500, true}},
+                       joined(kBlackTurn, {{1400, kWhiteAuto + "选择了棋子 ("},
+                                           {1800, kWhiteAuto + "移动棋子到 ("},
+                                           {2300, kWhiteAuto + "放置障碍物在 ("}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window busy (no refresh runs) while black is switched on and off: the switch's own
+// handler still starts black's chain, whose pending step runs once.
+TEST_F(RightViewTest, OnAndOffWhileTheWindowIsBusyGivesOneSelectStep) {
+    startGame();
+    QTest::mouseClick(toggle(true), Qt::LeftButton);
+    QTest::mouseClick(toggle(true), Qt::LeftButton);
+    EXPECT_FALSE(state().blackAutoOperate());
+    play(MainQueue::Duration(2000));
+    const std::vector<std::string> lines = historyOldestFirst(state());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("黑方 第1回合 自动随机下棋 选择了棋子 (", 0), 0u) << lines[0];
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
 TEST_F(RightViewTest, ASideSwitchedOnOutOfTurnStartsAtTheHandOver) {
     startGame();
     click(toggle(false));
