@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                        joined(kBlackTurn, {{1400, kWhiteAuto + "选择了棋子 ("},
                                            {1800, kWhiteAuto + "移动棋子到 ("},
                                            {2300, kWhiteAuto + "放置障碍物在 ("}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The window busy (no refresh runs) while black is switched on and off: the switch's own
 // handler still starts black's chain, whose pending step runs once.
