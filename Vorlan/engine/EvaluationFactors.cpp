@@ -1,20 +1,21 @@
 #include "EvaluationFactors.h"
 
 #include "GameState.h"
+#include "Side.h"
 
 namespace vorlan {
 
+namespace {
+EvaluationFactors::Side factorsOf(const GameState& state, const vorlan::Side& side) {
+    return {.control = side.factor(Factor::control)(state),
+            .safety = side.factor(Factor::safety)(state),
+            .surround = side.factor(Factor::surround)(state),
+            .center = side.factor(Factor::center)(state)};
+}
+}  // namespace
+
 EvaluationFactors EvaluationFactors::from(const GameState& state) {
-    return {
-        .black = {.control = state.blackControlFactor(),
-                  .safety = state.blackSafetyFactor(),
-                  .surround = state.blackSurroundFactor(),
-                  .center = state.blackCenterFactor()},
-        .white = {.control = state.whiteControlFactor(),
-                  .safety = state.whiteSafetyFactor(),
-                  .surround = state.whiteSurroundFactor(),
-                  .center = state.whiteCenterFactor()},
-    };
+    return {.black = factorsOf(state, kBlackSide), .white = factorsOf(state, kWhiteSide)};
 }
 
 }  // namespace vorlan

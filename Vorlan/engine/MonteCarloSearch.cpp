@@ -8,6 +8,7 @@
 #include "ParallelLoop.h"
 #include "Playout.h"
 #include "Random.h"
+#include "Side.h"
 #include "TextForm.h"
 
 namespace vorlan {
@@ -59,7 +60,7 @@ std::optional<CompleteMove> GameManager::findBestMoveWithMonteCarlo(const Board&
         }
     });
 
-    printLine(std::string(isBlack ? "黑" : "白") + "方分数：" + doubleText(best.score));
+    printLine(std::string(sideOf(isBlack).text) + "分数：" + doubleText(best.score));
     return best.move;
 }
 
