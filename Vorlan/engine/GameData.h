@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,15 @@ class GameData {
         "blackCenterFactor",   "whiteControlFactor", "whiteSafetyFactor",
         "whiteSurroundFactor", "whiteCenterFactor"};
 
+    // The largest save file that is read. The longest game writes less than 30 KB; a user who
+    // keeps choosing another piece adds a line per click, and 8 MiB leaves room for some 100,000
+    // such lines.
+    static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+    // The most JSON values (scalars, arrays and objects) a record may hold: the longest game has
+    // about 700, and this leaves room for some 40,000 extra history lines while keeping the
+    // parsed document within a few times the file's size.
+    static constexpr std::size_t kMaxValues = 128 * 1024;
+
     explicit GameData(Fields fields) : fields_(std::move(fields)) {}
 
     // The file's text: one compact UTF-8 JSON object. Throws GameDataError when a factor is
@@ -70,8 +80,8 @@ class GameData {
     // Reads a whole file's text into a complete record or throws GameDataError. Beyond the
     // JSON types of the fields, it refuses what this engine cannot hold or show: a board or
     // mark array that is not 8 by 8, a cell code outside 0..4, a mark outside 0..2, a
-    // selected square off the board, and arrays and objects nested deeper than four levels
-    // (refused while parsing, before they are built).
+    // selected square off the board, arrays and objects nested deeper than four levels and
+    // more than kMaxValues values (both refused while parsing, before they are built).
     static GameData decode(std::string_view text);
 
     const Fields& fields() const { return fields_; }

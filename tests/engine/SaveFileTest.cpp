@@ -246,7 +246,7 @@ TEST(SaveFile, RefusesNestingDeeperThanFourLevelsWithTheLoadLine) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"10 MB of [", std::string(10 * 1024 * 1024, '[')},
+        {"6 MB of [", std::string(6 * 1024 * 1024, '[')},
         {"five levels in an unknown key", "{\"comment\":[[[[1]]]]," + record.substr(1)},
         {"a record in two arrays", "[[" + record + "]]"},
     };
