@@ -81,7 +81,7 @@ void writeAll(int fd, std::string_view content, const std::string& target) {
 
 // Closes a file descriptor on every way out, keeping errno for the failure that is reported.
 struct FileCloser {
-    explicit FileCloser(int fd) : fd(fd) {}
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
     FileCloser(const FileCloser&) = delete;
     FileCloser& operator=(const FileCloser&) = delete;
     ~FileCloser() {

@@ -7,6 +7,7 @@
 #include "FilePanels.h"
 #include "GameData.h"
 #include "GameManager.h"
+#include "Side.h"
 
 namespace vorlan {
 
@@ -75,7 +76,7 @@ void refuseStuckTurn(const GameData& record) {
     if (phase == GamePhase::movePiece) {
         const auto selected = record.selectedPiece();
         if (!selected) throw GameDataError("the move phase has no selected piece");
-        if (board[selected->row][selected->column] != pieceCode(record.blackRound()))
+        if (board[selected->row][selected->column] != sideOf(record.blackRound()).piece)
             throw GameDataError("the move phase's selected square " + squareText(*selected) +
                                 " holds no piece of the side to move");
     } else if (!anyReachable) {
