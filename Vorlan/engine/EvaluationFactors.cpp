@@ -5,17 +5,11 @@
 
 namespace vorlan {
 
-namespace {
-EvaluationFactors::Side factorsOf(const GameState& state, const vorlan::Side& side) {
-    return {.control = side.factor(Factor::control)(state),
-            .safety = side.factor(Factor::safety)(state),
-            .surround = side.factor(Factor::surround)(state),
-            .center = side.factor(Factor::center)(state)};
-}
-}  // namespace
-
 EvaluationFactors EvaluationFactors::from(const GameState& state) {
-    return {.black = factorsOf(state, kBlackSide), .white = factorsOf(state, kWhiteSide)};
+    EvaluationFactors factors;
+    for (const Side* side : kSides)
+        for (const Factor f : kFactors) factors.of(side->black)[f] = side->factor(f)(state);
+    return factors;
 }
 
 }  // namespace vorlan

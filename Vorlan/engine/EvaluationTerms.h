@@ -53,7 +53,7 @@ inline double centerTerm(Bits pieces, double factor) {
 }
 
 // (control + safety) + centre for one side; one line walk per piece serves both of the first two.
-inline double sideTotal(Bits pieces, Bits occupied, const EvaluationFactors::Side& f) {
+inline double sideTotal(Bits pieces, Bits occupied, const SideFactors& f) {
     double control = 0.0;
     double safety = 0.0;
     for (const Index i : squaresOf(pieces)) {

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "Side.h"
+
 namespace vorlan {
 
 namespace {
@@ -14,17 +16,13 @@ using Json = nlohmann::json;
 // The writer keeps keys in insertion order, which is field order.
 using OrderedJson = nlohmann::ordered_json;
 
-using Factor = double GameData::Fields::*;
-constexpr std::array<std::pair<std::string_view, Factor>, 8> kFactors{{
-    {"blackControlFactor", &GameData::Fields::blackControlFactor},
-    {"blackSafetyFactor", &GameData::Fields::blackSafetyFactor},
-    {"blackSurroundFactor", &GameData::Fields::blackSurroundFactor},
-    {"blackCenterFactor", &GameData::Fields::blackCenterFactor},
-    {"whiteControlFactor", &GameData::Fields::whiteControlFactor},
-    {"whiteSafetyFactor", &GameData::Fields::whiteSafetyFactor},
-    {"whiteSurroundFactor", &GameData::Fields::whiteSurroundFactor},
-    {"whiteCenterFactor", &GameData::Fields::whiteCenterFactor},
-}};
+// Calls f(key, value) for the eight factors in the file's order, black's first.
+template <class Factors, class F>
+void forEachFactor(Factors& factors, F&& f) {
+    for (const Side* side : kSides)
+        for (const Factor factor : kFactors)
+            f(side->factorName(factor), factors.of(side->black)[factor]);
+}
 
 // nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
 std::string withoutLibraryTag(std::string_view message) {
@@ -66,7 +64,7 @@ OrderedJson recordJson(const GameData::Fields& f) {
     j["whiteStrategy"] = f.whiteStrategy;
     j["roundNum"] = f.roundNum;
     j["mcList"] = f.mcList;
-    for (const auto& [key, factor] : kFactors) j[std::string(key)] = f.*factor;
+    forEachFactor(f.factors, [&](const std::string& key, double value) { j[key] = value; });
     return j;
 }
 
@@ -283,7 +281,9 @@ GameData::Fields readRecord(const Json& j) {
     const Json& list = readArray(required(j, "mcList", "mcList"), "mcList", "an array of integers");
     for (std::size_t i = 0; i < list.size(); ++i)
         f.mcList.push_back(readInt(list[i], indexed("mcList", i)));
-    for (const auto& [key, factor] : kFactors) f.*factor = readNumber(required(j, key, key), key);
+    forEachFactor(f.factors, [&](const std::string& key, double& value) {
+        value = readNumber(required(j, key, key), key);
+    });
     return f;
 }
 
@@ -291,11 +291,10 @@ GameData::Fields readRecord(const Json& j) {
 
 std::string GameData::encode() const {
     // The JSON library would write a non-finite number as null, which no reader accepts back.
-    for (const auto& [key, factor] : kFactors) {
-        const double value = fields_.*factor;
+    forEachFactor(fields_.factors, [](const std::string& key, double value) {
         if (!std::isfinite(value))
             fail(inQuotes(key) + " is " + std::to_string(value) + ", not a finite number");
-    }
+    });
     try {
         return recordJson(fields_).dump();
     } catch (const nlohmann::json::exception& e) {

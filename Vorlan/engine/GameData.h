@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "EvaluationFactors.h"
 #include "GamePhase.h"
 #include "HistoryEntry.h"
 #include "Types.h"
@@ -40,14 +41,8 @@ class GameData {
         std::string whiteStrategy;
         Int roundNum = 0;
         std::vector<Int> mcList;
-        double blackControlFactor = 0;
-        double blackSafetyFactor = 0;
-        double blackSurroundFactor = 0;
-        double blackCenterFactor = 0;
-        double whiteControlFactor = 0;
-        double whiteSafetyFactor = 0;
-        double whiteSurroundFactor = 0;
-        double whiteCenterFactor = 0;
+        // The last eight fields: black's four factors, then white's, in kFactors order.
+        EvaluationFactors factors;
 
         friend bool operator==(const Fields&, const Fields&) = default;
     };
@@ -97,14 +92,7 @@ class GameData {
     const std::string& whiteStrategy() const { return fields_.whiteStrategy; }
     Int roundNum() const { return fields_.roundNum; }
     const std::vector<Int>& mcList() const { return fields_.mcList; }
-    double blackControlFactor() const { return fields_.blackControlFactor; }
-    double blackSafetyFactor() const { return fields_.blackSafetyFactor; }
-    double blackSurroundFactor() const { return fields_.blackSurroundFactor; }
-    double blackCenterFactor() const { return fields_.blackCenterFactor; }
-    double whiteControlFactor() const { return fields_.whiteControlFactor; }
-    double whiteSafetyFactor() const { return fields_.whiteSafetyFactor; }
-    double whiteSurroundFactor() const { return fields_.whiteSurroundFactor; }
-    double whiteCenterFactor() const { return fields_.whiteCenterFactor; }
+    const EvaluationFactors& factors() const { return fields_.factors; }
 
     // Both selection keys present: the selected square; otherwise no selection.
     std::optional<Square> selectedPiece() const;

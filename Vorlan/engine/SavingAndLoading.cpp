@@ -43,14 +43,7 @@ GameData recordOf(const GameState& s) {
         .whiteStrategy = s.whiteStrategy(),
         .roundNum = s.roundNum(),
         .mcList = s.mcList(),
-        .blackControlFactor = s.blackControlFactor(),
-        .blackSafetyFactor = s.blackSafetyFactor(),
-        .blackSurroundFactor = s.blackSurroundFactor(),
-        .blackCenterFactor = s.blackCenterFactor(),
-        .whiteControlFactor = s.whiteControlFactor(),
-        .whiteSafetyFactor = s.whiteSafetyFactor(),
-        .whiteSurroundFactor = s.whiteSurroundFactor(),
-        .whiteCenterFactor = s.whiteCenterFactor(),
+        .factors = EvaluationFactors::from(s),
     });
 }
 

@@ -6,18 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "EvaluationFactors.h"
 #include "GameState.h"
 #include "Types.h"
 
 namespace vorlan {
-
-// A side's four evaluation factors, in the order the panel and the save file list them.
-enum class Factor { control, safety, surround, center };
-inline constexpr std::array<Factor, 4> kFactors{Factor::control, Factor::safety, Factor::surround,
-                                                Factor::center};
-// The middle of a factor's property name: black + "Control" + "Factor".
-inline constexpr std::array<std::string_view, 4> kFactorNames{"Control", "Safety", "Surround",
-                                                              "Center"};
 
 // One of the game's named properties, read and written through its own getter and setter, so
 // a write through it notifies exactly as the named setter does.

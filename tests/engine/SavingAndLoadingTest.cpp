@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EvaluationFactors.h"
 #include "GameData.h"
 #include "GameFixtures.h"
 #include "GameManager.h"
@@ -58,20 +59,14 @@ struct Settings {
     Int roundNum;
     std::string blackStrategy, whiteStrategy;
     std::vector<Int> mcList;
-    std::vector<double> factors;
+    EvaluationFactors factors;
     bool blackAutoOperate, whiteAutoOperate;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 Settings settingsOf(const GameState& s) {
-    return {s.roundNum(),
-            s.blackStrategy(),
-            s.whiteStrategy(),
-            s.mcList(),
-            {s.blackControlFactor(), s.blackSafetyFactor(), s.blackSurroundFactor(),
-             s.blackCenterFactor(), s.whiteControlFactor(), s.whiteSafetyFactor(),
-             s.whiteSurroundFactor(), s.whiteCenterFactor()},
-            s.blackAutoOperate(),
+    return {s.roundNum(),        s.blackStrategy(),          s.whiteStrategy(),
+            s.mcList(),          EvaluationFactors::from(s), s.blackAutoOperate(),
             s.whiteAutoOperate()};
 }
 
