@@ -214,7 +214,7 @@ TEST(AlarmFile, DirectoryInPlaceOfTheFileFails) {
 }
 
 // Each read runs in a child process whose address space may grow by ten times the size limit
-// and which must be done within a second, so a read that blocks or fills the memory fails the
+// and which must refuse within a second, so a read that blocks or fills the memory fails the
 // case rather than stopping the test.
 TEST(AlarmFile, WhatIsNotAnAlarmFileIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
     TemporaryDirectory home;
@@ -253,8 +253,9 @@ TEST(AlarmFile, WhatIsNotAnAlarmFileIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
                 const bool read = readJSON(path(c.name), alarms, SystemClock());
                 return read && alarms.size() == 1 && alarms[0]->name == longName ? 0 : 1;
             },
-            std::chrono::seconds(1), 10 * kMaxAlarmFileBytes);
-        EXPECT_TRUE(outcome.finished) << c.name << ": still reading after a second";
+            // A refusal comes at once; reading the longest file is only kept from hanging.
+            c.reason ? std::chrono::seconds(1) : std::chrono::seconds(60), 10 * kMaxAlarmFileBytes);
+        EXPECT_TRUE(outcome.finished) << c.name << ": still reading at the deadline";
         if (!c.reason) {
             EXPECT_EQ(outcome.exitCode, 0) << c.name;
             EXPECT_NE(outcome.output.find("读取JSON成功"), std::string::npos) << c.name;

@@ -168,9 +168,9 @@ TEST_F(AtomicFile, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
     EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
 }
 
+// A named pipe is read in a child process by the load tests, which cannot hang on it.
 TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
     fs::create_directory(folder / "a folder.json");
-    ASSERT_EQ(::mkfifo(file("pipe.json").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", folder / "null.json");
     writeText(folder / "ten.json", "0123456789");
     const struct {
@@ -182,9 +182,6 @@ TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
          "cannot open \"" + file("missing.json") + "\": No such file or directory"},
         {file("a folder.json"), 100,
          "cannot read \"" + file("a folder.json") + "\": a folder, not a regular file"},
-        // Refused on opening, with no writer ever coming.
-        {file("pipe.json"), 100,
-         "cannot read \"" + file("pipe.json") + "\": a named pipe, not a regular file"},
         // The opened file counts, not the link to it.
         {file("null.json"), 100,
          "cannot read \"" + file("null.json") + "\": a device, not a regular file"},

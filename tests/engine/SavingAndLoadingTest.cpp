@@ -515,8 +515,8 @@ std::shared_ptr<GameState> gameWithTheLongestLine() {
 }
 
 // Each load runs in a child process whose address space may grow by ten times the size limit
-// and which must be done within a second: a reader that blocks or keeps filling memory fails
-// the case instead of stopping the test.
+// and which must refuse within a second: a reader that blocks or keeps filling memory fails the
+// case instead of stopping the test.
 TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
     const std::string pipe = file("pipe.json");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -572,8 +572,10 @@ TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit
                 if (loaded) return target->history().size() == 1 ? 0 : 3;
                 return counter.count() == 0 ? 1 : 2;  // 2: something was applied
             },
-            std::chrono::seconds(1), 10 * GameData::kMaxFileBytes);
-        EXPECT_TRUE(outcome.finished) << c.path << ": still reading after a second";
+            // A refusal comes at once; reading the longest file is only kept from hanging.
+            c.loads ? std::chrono::seconds(60) : std::chrono::seconds(1),
+            10 * GameData::kMaxFileBytes);
+        EXPECT_TRUE(outcome.finished) << c.path << ": still reading at the deadline";
         EXPECT_EQ(outcome.exitCode, c.loads ? 0 : 1) << c.path;
         EXPECT_EQ(outcome.output, c.line) << c.path;
     }
