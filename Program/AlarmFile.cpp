@@ -1,11 +1,14 @@
 #include "AlarmFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -21,16 +24,61 @@ using nlohmann::json;
 // the keys it ignores.
 constexpr int kMaxNesting = 4;
 
-struct NestedTooDeep {};
+// Walks the text once without building anything, so that what goes beyond the limits is
+// refused before the document is built: a level beyond the nesting limit (10 MB of "[" would
+// otherwise become some 800 MB of values), more values than the count limit (each costs tens
+// of bytes in memory for the two or three it takes in the text), and text that is not JSON.
+// The library's own filter callback cannot serve here: it rescans an array at the end of each
+// object in it, so 100,000 objects in one array take minutes.
+class LimitScan final : public nlohmann::json_sax<json> {
+  public:
+    enum class Stop { none, tooDeep, tooManyValues, notJson };
 
-// Stops the parse as a level beyond the limit opens, before anything below it is built: 10 MB
-// of "[" would otherwise become some 800 MB of values before the decoding refuses them.
-bool refuseDeepNesting(int depth, json::parse_event_t event, json&) {
-    const bool opens =
-        event == json::parse_event_t::array_start || event == json::parse_event_t::object_start;
-    if (opens && depth >= kMaxNesting) throw NestedTooDeep{};
-    return true;
-}
+    bool null() override { return counted(); }
+    bool boolean(bool) override { return counted(); }
+    bool number_integer(number_integer_t) override { return counted(); }
+    bool number_unsigned(number_unsigned_t) override { return counted(); }
+    bool number_float(number_float_t, const string_t&) override { return counted(); }
+    bool string(string_t&) override { return counted(); }
+    bool binary(binary_t&) override { return counted(); }
+    bool start_object(std::size_t) override { return opened(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return closed(); }
+    bool start_array(std::size_t) override { return opened(); }
+    bool end_array() override { return closed(); }
+    bool parse_error(std::size_t, const std::string&, const json::exception& error) override {
+        stop_ = Stop::notJson;
+        message_ = error.what();
+        return false;
+    }
+
+    Stop stop() const { return stop_; }
+    const std::string& message() const { return message_; }
+
+  private:
+    bool counted() {
+        if (++values_ <= kMaxAlarmFileValues) return true;
+        stop_ = Stop::tooManyValues;
+        return false;
+    }
+    bool opened() {
+        if (depth_ >= kMaxNesting) {
+            stop_ = Stop::tooDeep;
+            return false;
+        }
+        ++depth_;
+        return counted();
+    }
+    bool closed() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::size_t values_ = 0;
+    Stop stop_ = Stop::none;
+    std::string message_;
+};
 
 std::string where(std::size_t index, const char* key) {
     return "alarm " + std::to_string(index) + ", key \"" + key + "\"";
@@ -102,12 +150,22 @@ std::shared_ptr<Alarm> decodeAlarm(const json& object, std::size_t index) {
 }  // namespace
 
 AlarmList decodeAlarms(std::string_view text) {
+    LimitScan scan;
+    json::sax_parse(text, &scan);
+    switch (scan.stop()) {
+        case LimitScan::Stop::tooDeep:
+            throw AlarmFileError("arrays and objects nested deeper than " +
+                                 std::to_string(kMaxNesting) + " levels");
+        case LimitScan::Stop::tooManyValues:
+            throw AlarmFileError("more than " + std::to_string(kMaxAlarmFileValues) + " values");
+        case LimitScan::Stop::notJson:
+            throw AlarmFileError("not valid JSON: " + scan.message());
+        case LimitScan::Stop::none:
+            break;
+    }
     json document;
     try {
-        document = json::parse(text, refuseDeepNesting);
-    } catch (const NestedTooDeep&) {
-        throw AlarmFileError("arrays and objects nested deeper than " +
-                             std::to_string(kMaxNesting) + " levels");
+        document = json::parse(text);
     } catch (const json::exception& error) {
         throw AlarmFileError(std::string("not valid JSON: ") + error.what());
     }
@@ -123,26 +181,51 @@ AlarmList decodeAlarms(std::string_view text) {
     return alarms;
 }
 
-std::string readWholeFile(const std::filesystem::path& path) {
-    const auto fail = [&path](int error) {
-        return AlarmFileError("cannot read " + path.string() + ": " + std::strerror(error));
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    const auto failure = [&path](const std::string& reason) {
+        return AlarmFileError("cannot read " + path.string() + ": " + reason);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail(errno);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer; regular files read
+    // the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw failure(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw failure(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw failure(kindOf(info.st_mode) + ", not a regular file");
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw failure(tooLarge);
+
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        // One byte beyond the limit tells a file that has grown past it while being read.
+        const std::size_t room = maxBytes - bytes.size() + 1;
+        const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, room));
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw fail(error);
+            throw failure(std::strerror(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
+        if (bytes.size() > maxBytes) throw failure(tooLarge);
     }
-    ::close(fd);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,12 +19,22 @@ class AlarmFileError : public std::runtime_error {
 
 // Strictly decodes the alarm file's text: a JSON array of objects, each with "name" (string),
 // "hour" and "minute" (integers that fit in 64 signed bits) and "triggered" (true or false);
-// other keys are ignored, as long as nothing nests deeper than four levels. Throws
+// other keys are ignored, as long as nothing nests deeper than four levels and the text holds no
+// more than kMaxAlarmFileValues values. Throws
 // AlarmFileError on anything else.
 AlarmList decodeAlarms(std::string_view text);
 
-// Reads a whole file into memory; throws AlarmFileError with the system's reason.
-std::string readWholeFile(const std::filesystem::path& path);
+// The largest alarm file that is read, far beyond any list of alarms a person keeps.
+inline constexpr std::size_t kMaxAlarmFileBytes = 8 * 1024 * 1024;
+// The most JSON values (scalars, arrays and objects) an alarm file may hold: five per alarm, so
+// some 26,000 alarms; it keeps the parsed document within a few times the file's size.
+inline constexpr std::size_t kMaxAlarmFileValues = 128 * 1024;
+
+// Reads the regular file at path into memory, at most maxBytes of it; throws AlarmFileError with
+// the reason. It is opened without waiting, and anything but a regular file (a named pipe, a
+// device, a folder) is refused at once, as is a file that has or grows to more than maxBytes.
+std::string readWholeFile(const std::filesystem::path& path,
+                          std::size_t maxBytes = kMaxAlarmFileBytes);
 
 // "7:5": plain decimal, no leading zeros.
 std::string clockText(const Alarm& alarm);

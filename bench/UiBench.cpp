@@ -1,15 +1,19 @@
 // The window's responsiveness on the offscreen platform: from a click on a square to the end of
-// the repaint it causes, and the refresh and repaint after a new game.
+// the repaint it causes, the refresh and repaint after a new game, and loading a save with one
+// very long history line and clicking after it.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ContentView.h"
+#include "GameData.h"
 #include "GameManager.h"
 #include "ScriptedFilePanels.h"
 #include "SquareClicks.h"
@@ -72,6 +76,76 @@ BENCHMARK(BM_ClickToRepaint)
     ->Arg(0)
     ->Arg(170)
     ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A save of the first position whose one history line has the given length in bytes; the
+// longest accepted file is one such line just within the size limit.
+std::string saveWithALineOf(std::size_t length) {
+    const std::string path =
+        (QDir::temp().filePath(
+             QStringLiteral("vorlan-ui-bench-%1.json").arg(QCoreApplication::applicationPid())))
+            .toStdString();
+    auto game = std::make_shared<GameState>();
+    GameManager(game).initializeChessBoard();
+    game->insertHistoryAtFront(HistoryEntry(std::string(length, 'x')));
+    if (!GameManager(game).saveChessBoardToJSON(path)) return {};
+    return path;
+}
+
+const std::int64_t kLongestLine = static_cast<std::int64_t>(GameData::kMaxFileBytes) - 2048;
+
+// Loading a save with one very long history line, to the end of the repaint: reading and
+// decoding the file, the refresh and the list's one row.
+void BM_LongLineLoad(benchmark::State& bench) {
+    Window window;
+    const std::string path = saveWithALineOf(static_cast<std::size_t>(bench.range(0)));
+    GameManager manager(window.view.gameState());
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        window.startNewGame();
+        drain();
+        bench.ResumeTiming();
+        if (!manager.loadChessBoardFromJSON(path)) {
+            bench.SkipWithError("the save was refused");
+            break;
+        }
+        drain();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LongLineLoad)
+    ->Arg(200'000)
+    ->Arg(1'000'000)
+    ->Arg(kLongestLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A click after such a load: selecting a piece adds a row above the long one.
+void BM_LongLineClick(benchmark::State& bench) {
+    Window window;
+    const std::string path = saveWithALineOf(static_cast<std::size_t>(bench.range(0)));
+    GameManager manager(window.view.gameState());
+    QAbstractButton* piece = testing::squareButton(window.view, 0, 2);
+    if (piece == nullptr || !manager.loadChessBoardFromJSON(path)) {
+        bench.SkipWithError("no click area, or the save was refused");
+        return;
+    }
+    drain();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        manager.loadChessBoardFromJSON(path);
+        drain();
+        window.queue.advance(MainQueue::Duration(1000));
+        bench.ResumeTiming();
+        QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
+        drain();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LongLineClick)
+    ->Arg(200'000)
+    ->Arg(kLongestLine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

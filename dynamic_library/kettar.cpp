@@ -26,15 +26,24 @@ void copyTruncated(std::string_view text, char* output, size_t size) {
     std::memset(at, 0, static_cast<size_t>(output + size - at));
 }
 
+// A host may have told std::cout to throw on failure; an exception must never cross into C.
+void printLines(std::string_view text) noexcept {
+    try {
+        std::cout << "动态链接库：函数得到了字符串参数：" << text << "。" << std::endl;
+        std::cout << "动态链接库：接下来函数返回字符串参数：" << text << kSuffix << "。"
+                  << std::endl;
+    } catch (...) {
+        // The lines are lost; the buffer and the result are still the caller's due.
+    }
+}
+
 }  // namespace
 
-// Nothing here allocates, so no exception can reach a C caller.
-extern "C" int32_t inout(const char* input, char* output, size_t size) {
+extern "C" int32_t inout(const char* input, char* output, size_t size) noexcept {
     // A null pointer is read as the empty text rather than dereferenced.
     const std::string_view text(input != nullptr ? input : "");
 
-    std::cout << "动态链接库：函数得到了字符串参数：" << text << "。" << std::endl;
-    std::cout << "动态链接库：接下来函数返回字符串参数：" << text << kSuffix << "。" << std::endl;
+    printLines(text);
 
     // size - 1 would wrap around for a size of 0 and write far past the buffer.
     if (output != nullptr && size > 0) {

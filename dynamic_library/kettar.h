@@ -14,15 +14,18 @@
 #endif
 
 #ifdef __cplusplus
+#define KETTAR_NOEXCEPT noexcept
 extern "C" {
+#else
+#define KETTAR_NOEXCEPT
 #endif
 
 // Prints two lines about `input` on standard output, then stores `input` + "_modified" in
 // `output` the way strncpy does with a count of size - 1, and sets output[size - 1] to NUL.
 // Always returns 803. A null `input` counts as the empty text; with a null `output` or a size of
-// 0 the buffer is left alone. Memory exhaustion leaves by std::bad_alloc before the buffer is
-// touched.
-KETTAR_EXPORT int32_t inout(const char* input, char* output, size_t size);
+// 0 the buffer is left alone. Never throws: it allocates nothing, and a standard output that
+// fails (even one set to throw) only loses the two lines.
+KETTAR_EXPORT int32_t inout(const char* input, char* output, size_t size) KETTAR_NOEXCEPT;
 
 #ifdef __cplusplus
 }

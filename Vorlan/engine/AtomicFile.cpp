@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,16 +28,16 @@ std::filesystem::path folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// A temporary file beside the target; removed unless it has been renamed into place.
+// A temporary file beside the target; removed unless it has been renamed into place. Its name
+// has a fixed short length, whatever the target's, so any name the folder takes can be saved to.
 class TemporaryFile {
   public:
     explicit TemporaryFile(const std::string& target) {
-        const std::string hidden = "." + std::filesystem::path(target).filename().string();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[24];
-            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
+            char name[32];
+            std::snprintf(name, sizeof name, ".vorlan-%016llx",
                           static_cast<unsigned long long>(randomEngine()()));
-            path_ = (folderOf(target) / (hidden + suffix)).string();
+            path_ = (folderOf(target) / name).string();
             // 0666 lets the umask decide, as for any new file.
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ >= 0 || errno != EEXIST) break;
@@ -77,6 +79,48 @@ void writeAll(int fd, std::string_view content, const std::string& target) {
     }
 }
 
+// Closes a file descriptor on every way out, keeping errno for the failure that is reported.
+struct FileCloser {
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    int fd;
+};
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// The file a save to path replaces: path itself, or the end of the symbolic links it names, so
+// that the links stay and the file they point to gets the new content. A link to a file that
+// does not exist yet leads to where that file is made.
+std::string fileBehindLinks(const std::string& path) {
+    std::filesystem::path current = path;
+    // The kernel's own limit on links followed in one lookup.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            errno = error.value();
+            fileFailure("cannot follow the link", path);
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    errno = ELOOP;
+    fileFailure("cannot follow the link", path);
+}
+
 // Makes the rename itself survive a crash; the file is in place either way.
 void syncFolderOf(const std::string& path) {
     const int folderFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,39 +131,55 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer. It changes nothing for
+    // the regular files that are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) fileFailure("cannot open", path);
+    const FileCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fileFailure("cannot read", path);
+    if (!S_ISREG(info.st_mode))
+        throw FileError("cannot read \"" + path + "\": " + kindOf(info.st_mode) +
+                        ", not a regular file");
+    const auto tooLarge = [&] {
+        return FileError("cannot read \"" + path + "\": larger than " + std::to_string(maxBytes) +
+                         " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
+
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        // One byte beyond the limit tells a file that has grown past it while being read.
+        const std::size_t room = maxBytes - content.size() + 1;
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            fileFailure("cannot read", path);  // a folder ends here with EISDIR
+            fileFailure("cannot read", path);
         }
         content.append(chunk, static_cast<std::size_t>(got));
+        if (content.size() > maxBytes) throw tooLarge();
     }
-    ::close(fd);
     return content;
 }
 
 void replaceFileAtomically(const std::string& path, std::string_view content) {
-    TemporaryFile temporary(path);
+    const std::string target = fileBehindLinks(path);
+    TemporaryFile temporary(target);
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(temporary.fd(), existing.st_mode & 07777);
 
     writeAll(temporary.fd(), content, path);
     if (::fsync(temporary.fd()) != 0) fileFailure("cannot write", path);
     if (!temporary.close()) fileFailure("cannot write", path);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) fileFailure("cannot replace", path);
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0)
+        fileFailure("cannot replace", path);
     temporary.markRenamed();
-    syncFolderOf(path);
+    syncFolderOf(target);
 }
 
 }  // namespace vorlan

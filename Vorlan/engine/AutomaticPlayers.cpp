@@ -1,19 +1,34 @@
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "Console.h"
 #include "GameManager.h"
 #include "Random.h"
+#include "Side.h"
 
 namespace vorlan {
 
 namespace {
 
-enum class Strategy { random, monteCarlo, unknown };
+// The three steps of a turn, as one strategy plays them.
+struct StrategySteps {
+    void (GameManager::*select)() const;
+    void (GameManager::*move)(const std::vector<Square>&, Square) const;
+    void (GameManager::*place)(Int) const;
+};
 
-Strategy strategyNamed(const std::string& name) {
-    if (name == kRandomStrategy) return Strategy::random;
-    if (name == kMonteCarloStrategy) return Strategy::monteCarlo;
-    return Strategy::unknown;
+// The steps of the named strategy; none for a name the pickers do not offer.
+const StrategySteps* stepsOf(const std::string& strategy) {
+    static const std::array<std::pair<const std::string*, StrategySteps>, 2> kStrategies{{
+        {&kRandomStrategy,
+         {&GameManager::randomSelect, &GameManager::randomMove, &GameManager::randomPlace}},
+        {&kMonteCarloStrategy,
+         {&GameManager::mcSelect, &GameManager::mcMove, &GameManager::mcPlace}},
+    }};
+    for (const auto& [name, steps] : kStrategies)
+        if (*name == strategy) return &steps;
+    return nullptr;
 }
 
 void reportUnknownStrategy() {
@@ -26,7 +41,7 @@ void GameManager::autoOperate(bool player) const {
     const GameState& state = *gameState_;
     if (state.isGameOver()) return;
     if (player != state.blackRound()) return;
-    if (!(player ? state.blackAutoOperate() : state.whiteAutoOperate())) return;
+    if (!sideOf(player).autoOperate(state)) return;
     // A side plays one chain: while one of its calls is pending, that call carries it on, so a
     // hand-over or a switch turned on again adds no second player for the same turn.
     if (state.automaticChains().isPending(player)) return;
@@ -60,16 +75,9 @@ void GameManager::automaticStep(bool player) const {
 void GameManager::automaticSelect(bool player) const {
     GameState& state = *gameState_;
     if (state.blackRound()) state.incrementRoundNum();
-    switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random:
-            randomSelect();
-            break;
-        case Strategy::monteCarlo:
-            mcSelect();
-            break;
-        case Strategy::unknown:
-            return reportUnknownStrategy();
-    }
+    const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
+    if (!steps) return reportUnknownStrategy();
+    (this->*steps->select)();
     scheduleChainCall(player, kAfterSelectDelay, &GameManager::continueAfterSelect);
 }
 
@@ -78,32 +86,17 @@ void GameManager::automaticMove(bool player) const {
     const std::optional<Square> selected = state.selectedPiece();
     if (!selected) return;
     const std::vector<Square> moves = getAllAvailableMoves();
-    switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random:
-            randomMove(moves, *selected);
-            break;
-        case Strategy::monteCarlo:
-            mcMove(moves, *selected);
-            break;
-        case Strategy::unknown:
-            return reportUnknownStrategy();
-    }
+    const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
+    if (!steps) return reportUnknownStrategy();
+    (this->*steps->move)(moves, *selected);
     scheduleChainCall(player, kAfterMoveDelay, &GameManager::continueAfterMove);
 }
 
 void GameManager::automaticPlace(bool player) const {
-    GameState& state = *gameState_;
-    const Int obstacle = obstacleCode(player);
-    switch (strategyNamed(player ? state.blackStrategy() : state.whiteStrategy())) {
-        case Strategy::random:
-            randomPlace(obstacle);
-            break;
-        case Strategy::monteCarlo:
-            mcPlace(obstacle);
-            break;
-        case Strategy::unknown:
-            return reportUnknownStrategy();
-    }
+    const Side& side = sideOf(player);
+    const StrategySteps* steps = stepsOf(side.strategy(*gameState_));
+    if (!steps) return reportUnknownStrategy();
+    (this->*steps->place)(side.obstacle);
     if (runEndOfTurn()) return;
     scheduleChainCall(player, kAfterPlaceDelay, &GameManager::handOverAfterPlace);
 }

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <iterator>
 
+#include "Side.h"
 #include "Types.h"
 
 // The board as 64-bit words for the Monte Carlo search: bit (row * 8 + column) stands for one
@@ -41,10 +44,43 @@ inline constexpr int count(Bits b) {
 }
 // The lowest square of a non-empty set, i.e. the first in row order.
 inline constexpr Index lowest(Bits b) {
+    assert(b != 0);
     return std::countr_zero(b);
 }
+// The highest square of a non-empty set.
 inline constexpr Index highest(Bits b) {
+    assert(b != 0);
     return 63 - std::countl_zero(b);
+}
+
+// The set without its lowest square.
+inline constexpr Bits withoutLowest(Bits b) {
+    return b & (b - 1);
+}
+
+// The squares of a set, lowest first: for (const Index i : squaresOf(b)).
+class SquaresOf {
+  public:
+    struct Iterator {
+        Bits rest;
+        Index operator*() const { return lowest(rest); }
+        Iterator& operator++() {
+            rest = withoutLowest(rest);
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return rest == 0; }
+    };
+
+    constexpr explicit SquaresOf(Bits b) : bits_(b) {}
+    Iterator begin() const { return {bits_}; }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    Bits bits_;
+};
+
+inline constexpr SquaresOf squaresOf(Bits b) {
+    return SquaresOf(b);
 }
 
 // The squares strictly beyond each square along each of the eight lines, in kLineOrder.
@@ -122,9 +158,10 @@ inline void forEachInLineOrder(Index from, Bits occupied, F&& f) {
     detail::visitLine<7>(from, occupied, f);
 }
 
-// The n-th (from 0) square of a set in bit order; n must be below count(b).
+// The n-th (from 0) square of a set in bit order.
 inline Index nthSquare(Bits b, int n) {
-    for (; n > 0; --n) b &= b - 1;
+    assert(n >= 0 && n < count(b));
+    for (; n > 0; --n) b = withoutLowest(b);
     return lowest(b);
 }
 
@@ -178,16 +215,16 @@ inline Move toMove(const CompleteMove& m) {
 // Applies a complete move of one side in the order of the rules: target, then the vacated
 // square, then the obstacle (which may land on the vacated square).
 inline void apply(Position& p, Move m, bool black) {
-    p.setCell(m.target, pieceCode(black));
+    p.setCell(m.target, sideOf(black).piece);
     p.setCell(m.piece, cell::empty);
-    p.setCell(m.arrow, obstacleCode(black));
+    p.setCell(m.arrow, sideOf(black).obstacle);
 }
 
 // True when some piece of the side can move. Such a piece always has a complete move too: the
 // square it has just left is open to its obstacle.
 inline bool canMove(const Position& p, bool black) {
-    for (Bits b = p.piecesOf(black); b; b &= b - 1)
-        if (reach(lowest(b), p.occupied)) return true;
+    for (const Index i : squaresOf(p.piecesOf(black)))
+        if (reach(i, p.occupied)) return true;
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "GameManager.h"
+#include "Side.h"
 
 namespace vorlan {
 
@@ -27,8 +28,8 @@ void GameManager::initializeChessBoard() const {
 
 void GameManager::addHistory(const std::string& event) const {
     GameState& state = *gameState_;
-    std::string line =
-        sideText(state.blackRound()) + " 第" + std::to_string(state.roundNum()) + "回合 " + event;
+    std::string line = std::string(sideOf(state.blackRound()).text) + " 第" +
+                       std::to_string(state.roundNum()) + "回合 " + event;
     state.insertHistoryAtFront(HistoryEntry(std::move(line)));
 }
 
@@ -54,11 +55,11 @@ std::vector<Square> GameManager::piecesWithCode(Int code) const {
 }
 
 std::vector<Square> GameManager::getAllAvailablePieces() const {
-    return piecesWithCode(pieceCode(gameState_->blackRound()));
+    return piecesWithCode(sideOf(gameState_->blackRound()).piece);
 }
 
 std::vector<Square> GameManager::getAllCounterPieces() const {
-    return piecesWithCode(pieceCode(!gameState_->blackRound()));
+    return piecesWithCode(sideOf(!gameState_->blackRound()).piece);
 }
 
 std::vector<Square> GameManager::getAllAvailableMoves() const {
@@ -71,7 +72,7 @@ std::vector<Square> GameManager::getAllAvailableMoves() const {
 
 GameManager::WinCheck GameManager::checkWinCondition() const {
     GameState& state = *gameState_;
-    const WinCheck over{true, sideText(state.blackRound())};
+    const WinCheck over{true, std::string(sideOf(state.blackRound()).text)};
     if (state.isGameOver()) return over;
     for (Square piece : getAllCounterPieces()) {
         calculateAvailableMoves(piece);

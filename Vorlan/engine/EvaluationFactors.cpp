@@ -1,20 +1,15 @@
 #include "EvaluationFactors.h"
 
 #include "GameState.h"
+#include "Side.h"
 
 namespace vorlan {
 
 EvaluationFactors EvaluationFactors::from(const GameState& state) {
-    return {
-        .black = {.control = state.blackControlFactor(),
-                  .safety = state.blackSafetyFactor(),
-                  .surround = state.blackSurroundFactor(),
-                  .center = state.blackCenterFactor()},
-        .white = {.control = state.whiteControlFactor(),
-                  .safety = state.whiteSafetyFactor(),
-                  .surround = state.whiteSurroundFactor(),
-                  .center = state.whiteCenterFactor()},
-    };
+    EvaluationFactors factors;
+    for (const Side* side : kSides)
+        for (const Factor f : kFactors) factors.of(side->black)[f] = side->factor(f)(state);
+    return factors;
 }
 
 }  // namespace vorlan

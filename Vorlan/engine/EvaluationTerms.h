@@ -22,15 +22,14 @@ inline int edgeDistance(Index i) {
 
 inline double controlTerm(Bits pieces, Bits occupied, double factor) {
     double sum = 0.0;
-    for (; pieces; pieces &= pieces - 1)
-        sum += factor * static_cast<double>(count(reach(lowest(pieces), occupied)));
+    for (const Index i : squaresOf(pieces))
+        sum += factor * static_cast<double>(count(reach(i, occupied)));
     return sum;
 }
 
 inline double safetyTerm(Bits pieces, Bits occupied, double factor, double factorSurround) {
     double sum = 0.0;
-    for (; pieces; pieces &= pieces - 1) {
-        const Index i = lowest(pieces);
+    for (const Index i : squaresOf(pieces)) {
         const int n = count(reach(i, occupied));
         if (n == 0)
             sum -= factorSurround;
@@ -49,16 +48,15 @@ inline double centerTerm(Bits pieces, double factor) {
     for (const Index c : kCenterSquares)
         if (pieces & bitOf(c)) sum += factor * 5.0;
     const std::array<double, 64>& nearness = nearnessTable();
-    for (; pieces; pieces &= pieces - 1) sum += factor * nearness[lowest(pieces)];
+    for (const Index i : squaresOf(pieces)) sum += factor * nearness[i];
     return sum;
 }
 
 // (control + safety) + centre for one side; one line walk per piece serves both of the first two.
-inline double sideTotal(Bits pieces, Bits occupied, const EvaluationFactors::Side& f) {
+inline double sideTotal(Bits pieces, Bits occupied, const SideFactors& f) {
     double control = 0.0;
     double safety = 0.0;
-    for (Bits b = pieces; b; b &= b - 1) {
-        const Index i = lowest(b);
+    for (const Index i : squaresOf(pieces)) {
         const int n = count(reach(i, occupied));
         control += f.control * static_cast<double>(n);
         if (n == 0)

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "Side.h"
+
 namespace vorlan {
 
 namespace {
@@ -14,17 +16,13 @@ using Json = nlohmann::json;
 // The writer keeps keys in insertion order, which is field order.
 using OrderedJson = nlohmann::ordered_json;
 
-using Factor = double GameData::Fields::*;
-constexpr std::array<std::pair<std::string_view, Factor>, 8> kFactors{{
-    {"blackControlFactor", &GameData::Fields::blackControlFactor},
-    {"blackSafetyFactor", &GameData::Fields::blackSafetyFactor},
-    {"blackSurroundFactor", &GameData::Fields::blackSurroundFactor},
-    {"blackCenterFactor", &GameData::Fields::blackCenterFactor},
-    {"whiteControlFactor", &GameData::Fields::whiteControlFactor},
-    {"whiteSafetyFactor", &GameData::Fields::whiteSafetyFactor},
-    {"whiteSurroundFactor", &GameData::Fields::whiteSurroundFactor},
-    {"whiteCenterFactor", &GameData::Fields::whiteCenterFactor},
-}};
+// Calls f(key, value) for the eight factors in the file's order, black's first.
+template <class Factors, class F>
+void forEachFactor(Factors& factors, F&& f) {
+    for (const Side* side : kSides)
+        for (const Factor factor : kFactors)
+            f(side->factorName(factor), factors.of(side->black)[factor]);
+}
 
 // nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
 std::string withoutLibraryTag(std::string_view message) {
@@ -66,7 +64,7 @@ OrderedJson recordJson(const GameData::Fields& f) {
     j["whiteStrategy"] = f.whiteStrategy;
     j["roundNum"] = f.roundNum;
     j["mcList"] = f.mcList;
-    for (const auto& [key, factor] : kFactors) j[std::string(key)] = f.*factor;
+    forEachFactor(f.factors, [&](const std::string& key, double value) { j[key] = value; });
     return j;
 }
 
@@ -76,16 +74,61 @@ OrderedJson recordJson(const GameData::Fields& f) {
 // lets an unknown key hold a small structure and a wrapped record be reported as what it is.
 constexpr int kMaxNesting = 4;
 
-struct NestedTooDeep {};
+// Walks the text once without building anything, so that what goes beyond the limits is
+// refused before the document is built: a level beyond the nesting limit (10 MB of "[" would
+// otherwise become some 800 MB of values), more values than the count limit (each costs tens
+// of bytes in memory for the two or three it takes in the text), and text that is not JSON.
+// The library's own filter callback cannot serve here: it rescans an array at the end of each
+// object in it, so 100,000 objects in one array take minutes.
+class LimitScan final : public nlohmann::json_sax<Json> {
+  public:
+    enum class Stop { none, tooDeep, tooManyValues, notJson };
 
-// Stops the parse as a level beyond the limit opens, before anything below it is built: 10 MB
-// of "[" would otherwise become some 800 MB of values before the record check refuses them.
-bool refuseDeepNesting(int depth, Json::parse_event_t event, Json&) {
-    const bool opens =
-        event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start;
-    if (opens && depth >= kMaxNesting) throw NestedTooDeep{};
-    return true;
-}
+    bool null() override { return counted(); }
+    bool boolean(bool) override { return counted(); }
+    bool number_integer(number_integer_t) override { return counted(); }
+    bool number_unsigned(number_unsigned_t) override { return counted(); }
+    bool number_float(number_float_t, const string_t&) override { return counted(); }
+    bool string(string_t&) override { return counted(); }
+    bool binary(binary_t&) override { return counted(); }
+    bool start_object(std::size_t) override { return opened(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return closed(); }
+    bool start_array(std::size_t) override { return opened(); }
+    bool end_array() override { return closed(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& error) override {
+        stop_ = Stop::notJson;
+        message_ = error.what();
+        return false;
+    }
+
+    Stop stop() const { return stop_; }
+    const std::string& message() const { return message_; }
+
+  private:
+    bool counted() {
+        if (++values_ <= GameData::kMaxValues) return true;
+        stop_ = Stop::tooManyValues;
+        return false;
+    }
+    bool opened() {
+        if (depth_ >= kMaxNesting) {
+            stop_ = Stop::tooDeep;
+            return false;
+        }
+        ++depth_;
+        return counted();
+    }
+    bool closed() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::size_t values_ = 0;
+    Stop stop_ = Stop::none;
+    std::string message_;
+};
 
 std::string inQuotes(std::string_view path) {
     return "\"" + std::string(path) + "\"";
@@ -238,7 +281,9 @@ GameData::Fields readRecord(const Json& j) {
     const Json& list = readArray(required(j, "mcList", "mcList"), "mcList", "an array of integers");
     for (std::size_t i = 0; i < list.size(); ++i)
         f.mcList.push_back(readInt(list[i], indexed("mcList", i)));
-    for (const auto& [key, factor] : kFactors) f.*factor = readNumber(required(j, key, key), key);
+    forEachFactor(f.factors, [&](const std::string& key, double& value) {
+        value = readNumber(required(j, key, key), key);
+    });
     return f;
 }
 
@@ -246,11 +291,10 @@ GameData::Fields readRecord(const Json& j) {
 
 std::string GameData::encode() const {
     // The JSON library would write a non-finite number as null, which no reader accepts back.
-    for (const auto& [key, factor] : kFactors) {
-        const double value = fields_.*factor;
+    forEachFactor(fields_.factors, [](const std::string& key, double value) {
         if (!std::isfinite(value))
             fail(inQuotes(key) + " is " + std::to_string(value) + ", not a finite number");
-    }
+    });
     try {
         return recordJson(fields_).dump();
     } catch (const nlohmann::json::exception& e) {
@@ -259,19 +303,25 @@ std::string GameData::encode() const {
 }
 
 GameData GameData::decode(std::string_view text) {
+    LimitScan scan;
+    Json::sax_parse(text.begin(), text.end(), &scan);
+    switch (scan.stop()) {
+        case LimitScan::Stop::tooDeep:
+            fail("the file nests arrays and objects deeper than " + std::to_string(kMaxNesting) +
+                 " levels");
+        case LimitScan::Stop::tooManyValues:
+            fail("the file holds more than " + std::to_string(kMaxValues) + " values");
+        case LimitScan::Stop::notJson:
+            fail("the file is not valid JSON: " + withoutLibraryTag(scan.message()));
+        case LimitScan::Stop::none:
+            break;
+    }
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end(), refuseDeepNesting);
-    } catch (const NestedTooDeep&) {
-        fail("the file nests arrays and objects deeper than " + std::to_string(kMaxNesting) +
-             " levels");
-    } catch (const nlohmann::json::exception& e) {
-        fail("the file is not valid JSON: " + withoutLibraryTag(e.what()));
-    }
-    try {
+        document = Json::parse(text.begin(), text.end());
         return GameData(readRecord(document));
     } catch (const nlohmann::json::exception& e) {
-        // Every check above comes first; this only guards against a library surprise.
+        // The scan has found every flaw of the text; this only guards against a library surprise.
         fail(withoutLibraryTag(e.what()));
     }
 }

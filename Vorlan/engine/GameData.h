@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "EvaluationFactors.h"
 #include "GamePhase.h"
 #include "HistoryEntry.h"
 #include "Types.h"
@@ -39,14 +41,8 @@ class GameData {
         std::string whiteStrategy;
         Int roundNum = 0;
         std::vector<Int> mcList;
-        double blackControlFactor = 0;
-        double blackSafetyFactor = 0;
-        double blackSurroundFactor = 0;
-        double blackCenterFactor = 0;
-        double whiteControlFactor = 0;
-        double whiteSafetyFactor = 0;
-        double whiteSurroundFactor = 0;
-        double whiteCenterFactor = 0;
+        // The last eight fields: black's four factors, then white's, in kFactors order.
+        EvaluationFactors factors;
 
         friend bool operator==(const Fields&, const Fields&) = default;
     };
@@ -61,6 +57,15 @@ class GameData {
         "blackCenterFactor",   "whiteControlFactor", "whiteSafetyFactor",
         "whiteSurroundFactor", "whiteCenterFactor"};
 
+    // The largest save file that is read. The longest game writes less than 30 KB; a user who
+    // keeps choosing another piece adds a line per click, and 8 MiB leaves room for some 100,000
+    // such lines.
+    static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+    // The most JSON values (scalars, arrays and objects) a record may hold: the longest game has
+    // about 700, and this leaves room for some 40,000 extra history lines while keeping the
+    // parsed document within a few times the file's size.
+    static constexpr std::size_t kMaxValues = 128 * 1024;
+
     explicit GameData(Fields fields) : fields_(std::move(fields)) {}
 
     // The file's text: one compact UTF-8 JSON object. Throws GameDataError when a factor is
@@ -70,8 +75,8 @@ class GameData {
     // Reads a whole file's text into a complete record or throws GameDataError. Beyond the
     // JSON types of the fields, it refuses what this engine cannot hold or show: a board or
     // mark array that is not 8 by 8, a cell code outside 0..4, a mark outside 0..2, a
-    // selected square off the board, and arrays and objects nested deeper than four levels
-    // (refused while parsing, before they are built).
+    // selected square off the board, arrays and objects nested deeper than four levels and
+    // more than kMaxValues values (both refused while parsing, before they are built).
     static GameData decode(std::string_view text);
 
     const Fields& fields() const { return fields_; }
@@ -87,14 +92,7 @@ class GameData {
     const std::string& whiteStrategy() const { return fields_.whiteStrategy; }
     Int roundNum() const { return fields_.roundNum; }
     const std::vector<Int>& mcList() const { return fields_.mcList; }
-    double blackControlFactor() const { return fields_.blackControlFactor; }
-    double blackSafetyFactor() const { return fields_.blackSafetyFactor; }
-    double blackSurroundFactor() const { return fields_.blackSurroundFactor; }
-    double blackCenterFactor() const { return fields_.blackCenterFactor; }
-    double whiteControlFactor() const { return fields_.whiteControlFactor; }
-    double whiteSafetyFactor() const { return fields_.whiteSafetyFactor; }
-    double whiteSurroundFactor() const { return fields_.whiteSurroundFactor; }
-    double whiteCenterFactor() const { return fields_.whiteCenterFactor; }
+    const EvaluationFactors& factors() const { return fields_.factors; }
 
     // Both selection keys present: the selected square; otherwise no selection.
     std::optional<Square> selectedPiece() const;

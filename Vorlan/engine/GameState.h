@@ -94,6 +94,11 @@ class GameState {
 #undef VORLAN_DECLARE_ACCESSORS
 
     // Cheap reads and the in-place changes the engine makes.
+    // The history without a copy, for a view that compares it with what it shows on every
+    // refresh; a history line may be megabytes long.
+    const std::vector<HistoryEntry>& historyEntries() const {
+        return history_;
+    }
     Int chessBoardCell(Square s) const {
         return chessBoard_[s.row][s.column];
     }

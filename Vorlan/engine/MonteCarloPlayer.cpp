@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "GameManager.h"
 #include "Random.h"
+#include "Side.h"
 #include "TextForm.h"
 
 namespace vorlan {
@@ -41,9 +42,8 @@ void GameManager::generateMcListForCurrentTurn() const {
         state.appendMcList(s.row);
         state.appendMcList(s.column);
     }
-    printLine(std::string(black ? "黑" : "白") + "方蒙特卡洛生成走法: 棋子(" +
-              pairText(best->piece) + ") -> 移动(" + pairText(best->target) + ") -> 箭(" +
-              pairText(best->arrow) + ")");
+    printLine(std::string(sideOf(black).text) + "蒙特卡洛生成走法: 棋子(" + pairText(best->piece) +
+              ") -> 移动(" + pairText(best->target) + ") -> 箭(" + pairText(best->arrow) + ")");
 }
 
 void GameManager::generateRandomMcList() const {
@@ -60,7 +60,7 @@ void GameManager::generateRandomMcList() const {
     const Square target = targets[*targetChoice];
 
     Board board = state.chessBoard();
-    board[target.row][target.column] = pieceCode(state.blackRound());
+    board[target.row][target.column] = sideOf(state.blackRound()).piece;
     board[piece.row][piece.column] = cell::empty;
     const std::vector<Square> arrows = calculateSimuMoves(target, board);
     const std::optional<std::size_t> arrowChoice = randomIndex(arrows.size());

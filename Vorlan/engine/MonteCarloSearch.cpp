@@ -8,6 +8,7 @@
 #include "ParallelLoop.h"
 #include "Playout.h"
 #include "Random.h"
+#include "Side.h"
 #include "TextForm.h"
 
 namespace vorlan {
@@ -19,8 +20,7 @@ std::vector<CompleteMove> GameManager::getAllPossibleMoves(const Board& board, b
     const Position p = Position::fromBoard(board);
     std::vector<CompleteMove> moves;
     moves.reserve(static_cast<std::size_t>(bits::countCompleteMoves(p, isBlack)));
-    for (bits::Bits ps = p.piecesOf(isBlack); ps; ps &= ps - 1) {
-        const Index from = bits::lowest(ps);
+    for (const Index from : bits::squaresOf(p.piecesOf(isBlack))) {
         const bits::Bits vacated = p.occupied & ~bits::bitOf(from);
         bits::forEachInLineOrder(from, p.occupied, [&](Index target) {
             bits::forEachInLineOrder(target, vacated, [&](Index arrow) {
@@ -60,7 +60,7 @@ std::optional<CompleteMove> GameManager::findBestMoveWithMonteCarlo(const Board&
         }
     });
 
-    printLine(std::string(isBlack ? "黑" : "白") + "方分数：" + doubleText(best.score));
+    printLine(std::string(sideOf(isBlack).text) + "分数：" + doubleText(best.score));
     return best.move;
 }
 

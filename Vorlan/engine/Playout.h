@@ -31,11 +31,10 @@ std::uint32_t uniformBelow(Engine& engine, std::uint32_t n) {
 // Number of complete moves of a side, without building them.
 inline std::uint64_t countCompleteMoves(const Position& p, bool black) {
     std::uint64_t total = 0;
-    for (Bits ps = p.piecesOf(black); ps; ps &= ps - 1) {
-        const Index from = lowest(ps);
+    for (const Index from : squaresOf(p.piecesOf(black))) {
         const Bits vacated = p.occupied & ~bitOf(from);
-        for (Bits t = reach(from, p.occupied); t; t &= t - 1)
-            total += static_cast<std::uint64_t>(count(reach(lowest(t), vacated)));
+        for (const Index target : squaresOf(reach(from, p.occupied)))
+            total += static_cast<std::uint64_t>(count(reach(target, vacated)));
     }
     return total;
 }
@@ -53,8 +52,7 @@ bool randomMove(const Position& p, bool black, Engine& engine, Move& out) {
     std::array<int, 64> pairsUpTo;  // pairs of the pieces before and including this one
     int movable = 0;
     int pairs = 0;
-    for (Bits ps = p.piecesOf(black); ps; ps &= ps - 1) {
-        const Index from = lowest(ps);
+    for (const Index from : squaresOf(p.piecesOf(black))) {
         const Bits targets = reach(from, p.occupied);
         if (!targets) continue;
         fromOf[movable] = from;

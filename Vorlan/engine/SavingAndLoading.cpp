@@ -7,6 +7,7 @@
 #include "FilePanels.h"
 #include "GameData.h"
 #include "GameManager.h"
+#include "Side.h"
 
 namespace vorlan {
 
@@ -42,15 +43,38 @@ GameData recordOf(const GameState& s) {
         .whiteStrategy = s.whiteStrategy(),
         .roundNum = s.roundNum(),
         .mcList = s.mcList(),
-        .blackControlFactor = s.blackControlFactor(),
-        .blackSafetyFactor = s.blackSafetyFactor(),
-        .blackSurroundFactor = s.blackSurroundFactor(),
-        .blackCenterFactor = s.blackCenterFactor(),
-        .whiteControlFactor = s.whiteControlFactor(),
-        .whiteSafetyFactor = s.whiteSafetyFactor(),
-        .whiteSurroundFactor = s.whiteSurroundFactor(),
-        .whiteCenterFactor = s.whiteCenterFactor(),
+        .factors = EvaluationFactors::from(s),
     });
+}
+
+// A move or obstacle phase that no click could go on from is refused, since the game would be
+// stuck until a new one: the move phase acts on the selected piece, the obstacle phase needs a
+// square marked reachable, and a reachable mark on an occupied square would let a move or an
+// obstacle overwrite what stands there. The program never writes such a file.
+void refuseStuckTurn(const GameData& record) {
+    const GamePhase phase = record.gamePhase();
+    if (phase == GamePhase::selectPiece) return;
+    const Board& board = record.chessBoard();
+    const Board& marks = record.availableMoves();
+    bool anyReachable = false;
+    for (Int r = 0; r < kBoardSize; ++r) {
+        for (Int c = 0; c < kBoardSize; ++c) {
+            if (marks[r][c] != mark::reachable) continue;
+            anyReachable = true;
+            if (board[r][c] != cell::empty)
+                throw GameDataError("the square " + squareText({r, c}) +
+                                    " is marked reachable but is not empty");
+        }
+    }
+    if (phase == GamePhase::movePiece) {
+        const auto selected = record.selectedPiece();
+        if (!selected) throw GameDataError("the move phase has no selected piece");
+        if (board[selected->row][selected->column] != sideOf(record.blackRound()).piece)
+            throw GameDataError("the move phase's selected square " + squareText(*selected) +
+                                " holds no piece of the side to move");
+    } else if (!anyReachable) {
+        throw GameDataError("the obstacle phase has no square marked reachable");
+    }
 }
 
 }  // namespace
@@ -59,10 +83,11 @@ void GameManager::saveGame() const {
     // The completion holds a manager, and so the state, until the user has answered.
     filePanels().beginSavePanel(kSavePanel, [manager = *this](std::optional<std::string> path) {
         if (!path) return;
-        GameState& state = manager.gameState();
-        // Bound before the write, and kept when the write fails.
-        state.setCurrentUrl(*path);
+        // Bound only once written: after a failed write the game stays bound where it was, so
+        // the panel never names a file that was not written and a quick save goes on there.
         if (!manager.saveChessBoardToJSON(*path)) return;
+        GameState& state = manager.gameState();
+        state.setCurrentUrl(*path);
         state.setUnsavable(true);
         state.setWithFile(true);
     });
@@ -93,7 +118,8 @@ void GameManager::loadGame() const {
 bool GameManager::loadChessBoardFromJSON(const std::string& url) const {
     std::optional<GameData> record;
     try {
-        record.emplace(GameData::decode(readWholeFile(url)));
+        record.emplace(GameData::decode(readWholeFile(url, GameData::kMaxFileBytes)));
+        refuseStuckTurn(*record);
     } catch (const std::exception& e) {
         printLine(std::string("读取JSON失败: ") + e.what());
         return false;

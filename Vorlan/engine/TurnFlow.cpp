@@ -1,4 +1,5 @@
 #include "GameManager.h"
+#include "Side.h"
 
 namespace vorlan {
 
@@ -8,10 +9,11 @@ void GameManager::handleSquareTap(Int row, Int column) const {
     if (!onBoard(row, column)) return;
     if (state.isGameOver()) return;
     const bool black = state.blackRound();
-    if (black ? state.blackAutoOperate() : state.whiteAutoOperate()) return;
+    const Side& side = sideOf(black);
+    if (side.autoOperate(state)) return;
 
     const Square tapped{row, column};
-    const Int ownPiece = pieceCode(black);
+    const Int ownPiece = side.piece;
     switch (state.gamePhase()) {
         case GamePhase::selectPiece:
             if (black) state.incrementRoundNum();
@@ -39,7 +41,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
 
         case GamePhase::placeArrow:
             if (state.availableMovesCell(tapped) != mark::reachable) return;
-            state.setChessBoardCell(tapped, obstacleCode(black));
+            state.setChessBoardCell(tapped, side.obstacle);
             addHistory("放置障碍物在 " + squareText(tapped));
             if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);
             return;
@@ -69,11 +71,8 @@ bool GameManager::runEndOfTurn() const {
 
 void GameManager::handOverToAutomaticSide() const {
     const GameState& state = *gameState_;
-    if (state.blackRound() && state.blackAutoOperate()) {
-        autoOperate(true);
-    } else if (!state.blackRound() && state.whiteAutoOperate()) {
-        autoOperate(false);
-    }
+    const bool black = state.blackRound();
+    if (sideOf(black).autoOperate(state)) autoOperate(black);
 }
 
 void GameManager::scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const {

@@ -33,12 +33,6 @@ inline constexpr Int reachable = 1;
 inline constexpr Int blocked = 2;
 }  // namespace mark
 
-inline constexpr Int pieceCode(bool black) {
-    return black ? cell::blackPiece : cell::whitePiece;
-}
-inline constexpr Int obstacleCode(bool black) {
-    return black ? cell::blackObstacle : cell::whiteObstacle;
-}
 inline constexpr bool onBoard(Int row, Int column) {
     return row >= 0 && row < kBoardSize && column >= 0 && column < kBoardSize;
 }
@@ -59,10 +53,6 @@ struct CompleteMove {
     Square arrow;
     friend bool operator==(const CompleteMove&, const CompleteMove&) = default;
 };
-
-inline std::string sideText(bool black) {
-    return black ? "黑方" : "白方";
-}
 
 // "(row,column)" as squares appear in history lines.
 inline std::string squareText(Square s) {

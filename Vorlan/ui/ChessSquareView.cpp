@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "MainQueue.h"
+#include "Side.h"
 #include "Style.h"
 #include "Symbols.h"
 
@@ -143,7 +144,7 @@ QColor ChessSquareView::getSquareColor() const {
 }
 
 bool ChessSquareView::isInteractive() const {
-    const bool ownPiece = value_ == pieceCode(blackRound_);
+    const bool ownPiece = value_ == sideOf(blackRound_).piece;
     switch (gamePhase_) {
         case GamePhase::selectPiece:
             return ownPiece;

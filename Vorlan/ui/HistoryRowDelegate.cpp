@@ -1,7 +1,8 @@
 #include "HistoryRowDelegate.h"
 
+#include <QListWidgetItem>
 #include <QPainter>
-#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -9,23 +10,8 @@ namespace vorlan::ui {
 
 namespace {
 
-// Breaks the text into lines no wider than width and returns the height they take; painting and
-// measuring share it so that a row is always as high as its drawn lines.
-qreal layOut(QTextLayout& layout, qreal width) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    return height;
-}
+// Where the row keeps its laid-out text.
+constexpr int kLayoutRole = Qt::UserRole + 1;
 
 int textWidth(int rowWidth) {
     return std::max(1, rowWidth - 2 * HistoryRowDelegate::kHorizontalPadding);
@@ -33,19 +19,46 @@ int textWidth(int rowWidth) {
 
 }  // namespace
 
-QSize HistoryRowDelegate::rowSize(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    const qreal height = layOut(layout, textWidth(width));
-    return {width, static_cast<int>(std::ceil(height)) + 2 * kVerticalPadding};
+QString HistoryRowDelegate::shownText(std::string_view line) {
+    // Converting this much is enough, however long the line is.
+    constexpr std::size_t kEnoughBytes = kShownBytes - 1;
+    const bool cut = line.size() > kEnoughBytes;
+    QString text =
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(std::min(line.size(), kEnoughBytes)));
+    if (!cut && text.size() <= kMaxShownCharacters) return text;
+    qsizetype end = std::min<qsizetype>(text.size(), kMaxShownCharacters);
+    // Never half a surrogate pair.
+    if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    text.truncate(end);
+    return text + QChar(0x2026);
+}
+
+void HistoryRowDelegate::showLine(QListWidgetItem& row, std::string_view line, const QFont& font,
+                                  int width) {
+    const QString text = shownText(line);
+    QStaticText layout(text);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setTextFormat(Qt::PlainText);
+    layout.setTextWidth(textWidth(width));
+    layout.setPerformanceHint(QStaticText::AggressiveCaching);
+    layout.prepare(QTransform(), font);
+    row.setText(text);
+    row.setData(kLayoutRole, QVariant::fromValue(layout));
+    row.setSizeHint(
+        {width, static_cast<int>(std::ceil(layout.size().height())) + 2 * kVerticalPadding});
 }
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    QTextLayout layout(index.data(Qt::DisplayRole).toString(), option.font);
-    layOut(layout, textWidth(option.rect.width()));
+    const QVariant layout = index.data(kLayoutRole);
+    if (!layout.canConvert<QStaticText>()) return;
     painter->save();
+    painter->setFont(option.font);
     painter->setPen(option.palette.color(QPalette::Text));
-    layout.draw(painter, option.rect.topLeft() + QPointF(kHorizontalPadding, kVerticalPadding));
+    painter->drawStaticText(option.rect.topLeft() + QPointF(kHorizontalPadding, kVerticalPadding),
+                            layout.value<QStaticText>());
     painter->restore();
 }
 

@@ -32,7 +32,7 @@ void QtMainQueue::arm() {
     // Rounded up, so a timer that fires on time never finds its step a moment early.
     const auto wait =
         std::chrono::ceil<std::chrono::milliseconds>(steps_.begin()->first.due - Clock::now());
-    timer_.start(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
+    timer_.start(std::max(wait, std::chrono::milliseconds{0}));
 }
 
 }  // namespace vorlan::ui

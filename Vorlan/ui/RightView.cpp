@@ -249,7 +249,8 @@ void RightView::refreshSide(Side& side, bool black) {
         const QSignalBlocker toggleBlocker(side.toggle);
         const QSignalBlocker pickerBlocker(side.picker);
         side.toggle->setChecked(on);
-        side.picker->setCurrentIndex(options().indexOf(QString::fromStdString(strategy)));
+        side.picker->setCurrentIndex(
+            static_cast<int>(options().indexOf(QString::fromStdString(strategy))));
     }
     side.toggle->setEnabled(enabled);
     side.pickerLabel->setEnabled(enabled);

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "HistoryRowDelegate.h"
@@ -225,7 +227,7 @@ void SidebarView::refresh() {
     refreshSideAndPhase(state);
     showText(roundLabel_, QStringLiteral("当前回合数：") + QString::number(state.roundNum()));
     fitToWidth(roundLabel_, kWidth - kRoundSymbolSize - style::kSpacing);
-    refreshHistory(state.history());
+    refreshHistory(state.historyEntries());
 }
 
 void SidebarView::refreshFileRow(const GameState& state) {
@@ -257,9 +259,11 @@ QListWidgetItem* SidebarView::makeHistoryRow(const HistoryEntry& entry) const {
 
 void SidebarView::showHistoryText(QListWidgetItem* row, const std::string& text) const {
     // The size hint set here is all the list reads when it lays out the rows.
-    const QString shown = qt(text);
-    row->setText(shown);
-    row->setSizeHint(HistoryRowDelegate::rowSize(shown, historyList_->font(), historyRowWidth_));
+    HistoryRowDelegate::showLine(*row, text, historyList_->font(), historyRowWidth_);
+}
+
+std::string SidebarView::shownPartOf(const HistoryEntry& entry) {
+    return std::string(HistoryRowDelegate::shownPart(entry.description()));
 }
 
 void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
@@ -275,9 +279,10 @@ void SidebarView::refreshHistory(const std::vector<HistoryEntry>& history) {
         rearrangeRows(history);
     for (std::size_t i = 0; i < history.size(); ++i) {
         HistoryRow& row = rows_[i];
-        if (row.text == history[i].description()) continue;
-        row.text = history[i].description();
-        showHistoryText(row.item, row.text);
+        const std::string_view shown = HistoryRowDelegate::shownPart(history[i].description());
+        if (row.text == shown) continue;
+        row.text = shown;
+        showHistoryText(row.item, history[i].description());
     }
 }
 
@@ -286,10 +291,11 @@ void SidebarView::insertNewerRows(const std::vector<HistoryEntry>& history) {
     std::vector<HistoryRow> rows;
     rows.reserve(history.size());
     for (std::size_t i = 0; i < added; ++i) {
-        rows.push_back({history[i].id, history[i].description(), makeHistoryRow(history[i])});
+        rows.push_back({history[i].id, shownPartOf(history[i]), makeHistoryRow(history[i])});
         historyList_->insertItem(static_cast<int>(i), rows.back().item);
     }
-    rows.insert(rows.end(), rows_.begin(), rows_.end());
+    rows.insert(rows.end(), std::make_move_iterator(rows_.begin()),
+                std::make_move_iterator(rows_.end()));
     rows_ = std::move(rows);
 }
 
@@ -303,7 +309,7 @@ void SidebarView::rearrangeRows(const std::vector<HistoryEntry>& history) {
     for (const HistoryEntry& entry : history) {
         const auto found = kept.find(entry.id.text());
         if (found == kept.end()) {
-            rows.push_back({entry.id, entry.description(), makeHistoryRow(entry)});
+            rows.push_back({entry.id, shownPartOf(entry), makeHistoryRow(entry)});
         } else {
             rows.push_back(std::move(found->second));
             kept.erase(found);

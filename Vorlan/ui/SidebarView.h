@@ -57,10 +57,12 @@ class SidebarView : public QWidget {
     void rearrangeRows(const std::vector<HistoryEntry>& history);
     QListWidgetItem* makeHistoryRow(const HistoryEntry& entry) const;
     void showHistoryText(QListWidgetItem* row, const std::string& text) const;
+    static std::string shownPartOf(const HistoryEntry& entry);
 
     struct HistoryRow {
         Uuid id;
-        // The text shown, to tell a changed line without converting every line on each refresh.
+        // The part of the line that decides what is shown, to tell a changed line without
+        // converting every line on each refresh, and without copying a very long one.
         std::string text;
         QListWidgetItem* item;
     };

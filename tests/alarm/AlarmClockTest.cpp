@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         SecondCase{"HalfSecondPhase", {6, 59, 50, 500}, alarmJson("a", 7, 0), 10000ms},
         SecondCase{"UtcHourNeverMatches", {22, 59, 59}, alarmJson("a", 22, 59), std::nullopt},
         SecondCase{"StoredAsTriggered", {6, 59, 59}, alarmJson("a", 7, 0, true), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(AlarmClock, AlarmsOfOneMinuteFireInFileOrderWithinOneTick) {
     // The first alert stays up for three minutes; the second still comes, as hour and minute

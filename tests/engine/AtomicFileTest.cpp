@@ -97,7 +97,7 @@ TEST_F(AtomicFile, WritesTheWholeContentToANewFile) {
         fs::remove(path);
         replaceFileAtomically(path, c.content);
         EXPECT_EQ(readText(path), c.content);
-        EXPECT_EQ(readWholeFile(path), c.content);
+        EXPECT_EQ(readWholeFile(path, c.content.size()), c.content);
         EXPECT_EQ(fs::status(path).permissions(),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
@@ -168,18 +168,103 @@ TEST_F(AtomicFile, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
     EXPECT_EQ(entries(), std::vector<std::string>{"game.json"});
 }
 
+// A named pipe is read in a child process by the load tests, which cannot hang on it.
 TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
     fs::create_directory(folder / "a folder.json");
+    fs::create_symlink("/dev/null", folder / "null.json");
+    writeText(folder / "ten.json", "0123456789");
     const struct {
         std::string path;
+        std::size_t maxBytes;
         std::string failure;
     } cases[] = {
-        {file("missing.json"),
+        {file("missing.json"), 100,
          "cannot open \"" + file("missing.json") + "\": No such file or directory"},
-        {file("a folder.json"), "cannot read \"" + file("a folder.json") + "\": Is a directory"},
+        {file("a folder.json"), 100,
+         "cannot read \"" + file("a folder.json") + "\": a folder, not a regular file"},
+        // The opened file counts, not the link to it.
+        {file("null.json"), 100,
+         "cannot read \"" + file("null.json") + "\": a device, not a regular file"},
+        {file("ten.json"), 9, "cannot read \"" + file("ten.json") + "\": larger than 9 bytes"},
+        {file("ten.json"), 10, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failureOf([&] { (void)readWholeFile(c.path); }), c.failure);
+        EXPECT_EQ(failureOf([&] { (void)readWholeFile(c.path, c.maxBytes); }), c.failure) << c.path;
+}
+
+// Files whose size says nothing of what they hold: the limit holds on what is read.
+TEST_F(AtomicFile, ReadingStopsAtTheLimitWhateverTheFileSaysItsSizeIs) {
+    const std::string status = readWholeFile("/proc/self/status", 1 << 20);
+    ASSERT_GT(status.size(), 100u) << "/proc reports a size of 0 for a file with content";
+    EXPECT_EQ(failureOf([] { (void)readWholeFile("/proc/self/status", 100); }),
+              "cannot read \"/proc/self/status\": larger than 100 bytes");
+}
+
+// A save through a link writes the file at the end of the links and keeps every link.
+TEST_F(AtomicFile, ALinkStaysAndTheFileItPointsToIsReplaced) {
+    fs::create_directory(folder / "real");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::string saved;                                       // the path saved to
+        std::string written;                                     // the file that must change
+    } cases[] = {
+        {"relative", {{"link.json", "real/game.json"}}, "link.json", "real/game.json"},
+        {"absolute", {{"link.json", file("real/game.json")}}, "link.json", "real/game.json"},
+        {"a link to a link",
+         {{"link.json", "real/game.json"}, {"outer.json", "link.json"}},
+         "outer.json",
+         "real/game.json"},
+        {"a link into its own folder",
+         {{"real/link.json", "game.json"}},
+         "real/link.json",
+         "real/game.json"},
+        {"to a file not yet there", {{"link.json", "real/new.json"}}, "link.json", "real/new.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder / "real")) fs::remove(entry);
+        for (const auto& [name, target] : c.links) fs::remove(folder / name);
+        writeText(folder / "real" / "game.json", "old game");
+        fs::permissions(folder / "real" / "game.json",
+                        fs::perms::owner_read | fs::perms::owner_write);
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, folder / name);
+
+        replaceFileAtomically(file(c.saved), "new game");
+
+        EXPECT_EQ(readText(folder / c.written), "new game");
+        for (const auto& [name, target] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+            EXPECT_EQ(fs::read_symlink(folder / name), target) << name;
+        }
+        if (c.written == "real/game.json") {
+            EXPECT_EQ(fs::status(folder / c.written).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write);
+        }
+        for (const auto& entry : fs::directory_iterator(folder / "real")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "game.json" || name == "new.json" || name == "link.json") << name;
+        }
+    }
+}
+
+TEST_F(AtomicFile, ALinkThatLoopsIsRefusedAndNothingIsWritten) {
+    fs::create_symlink("b.json", folder / "a.json");
+    fs::create_symlink("a.json", folder / "b.json");
+    EXPECT_EQ(
+        failureOf([&] { replaceFileAtomically(file("a.json"), "x"); }),
+        "cannot follow the link \"" + file("a.json") + "\": Too many levels of symbolic links");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.json", "b.json"}));
+}
+
+// The longest name a folder takes, 255 bytes, with no room for anything the temporary name
+// would add.
+TEST_F(AtomicFile, EveryNameTheFolderTakesCanBeWritten) {
+    const std::string name = std::string(250, 'n') + ".json";
+    replaceFileAtomically(file(name), "first");
+    replaceFileAtomically(file(name), "second");
+    EXPECT_EQ(readText(folder / name), "second");
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
 }
 
 }  // namespace

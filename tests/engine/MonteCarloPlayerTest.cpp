@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WholeGame{"MonteCarloAgainstRandom", "蒙特卡洛方法", "纯随机下棋"},
                       WholeGame{"RandomAgainstMonteCarlo", "纯随机下棋", "蒙特卡洛方法"},
                       WholeGame{"MonteCarloAgainstMonteCarlo", "蒙特卡洛方法", "蒙特卡洛方法"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vorlan

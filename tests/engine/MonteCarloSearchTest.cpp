@@ -9,6 +9,7 @@
 #include "GameFixtures.h"
 #include "GameManager.h"
 #include "ReferenceSearch.h"
+#include "Side.h"
 #include "TextForm.h"
 
 namespace vorlan {
@@ -57,14 +58,8 @@ TEST_F(MonteCarloSearch, FastFormsEqualThePlainReferenceOnReachablePositions) {
     while (positions < 2000) {
         Board board = start;
         bool black = true;
-        state->setBlackControlFactor(factor(rng));
-        state->setBlackSafetyFactor(factor(rng));
-        state->setBlackSurroundFactor(factor(rng));
-        state->setBlackCenterFactor(factor(rng));
-        state->setWhiteControlFactor(factor(rng));
-        state->setWhiteSafetyFactor(factor(rng));
-        state->setWhiteSurroundFactor(factor(rng));
-        state->setWhiteCenterFactor(factor(rng));
+        for (const Side* side : kSides)
+            for (const Factor f : kFactors) side->factor(f).write(*state, factor(rng));
         for (;;) {
             ++positions;
             SCOPED_TRACE("position " + std::to_string(positions));

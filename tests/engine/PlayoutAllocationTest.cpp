@@ -57,16 +57,15 @@ TEST(PlayoutAllocation, PlayoutsAndRandomMovesAllocateNothing) {
     const CompleteMove candidate{{0, 2}, {0, 1}, {0, 0}};
     manager.simulateRandomGame(candidate, start, true);  // first use sets up the thread's engine
     double sum = 0;
-    EXPECT_EQ(allocationsDuring([&] {
-                  for (int i = 0; i < 200; ++i)
-                      sum += manager.simulateRandomGame(candidate, start, true);
-                  for (int i = 0; i < 200; ++i)
-                      sum += manager.getRandomMove(start, i % 2 == 0)->arrow.row;
-                  sum += manager.calculateFinalScore(start, true) +
-                         manager.evaluateBoard(start, false);
-                  sum += manager.isGameOver(start, true) ? 1 : 0;
-              }),
-              0);
+    EXPECT_EQ(
+        allocationsDuring([&] {
+            for (int i = 0; i < 200; ++i) sum += manager.simulateRandomGame(candidate, start, true);
+            for (int i = 0; i < 200; ++i)
+                sum += static_cast<double>(manager.getRandomMove(start, i % 2 == 0)->arrow.row);
+            sum += manager.calculateFinalScore(start, true) + manager.evaluateBoard(start, false);
+            sum += manager.isGameOver(start, true) ? 1 : 0;
+        }),
+        0);
     EXPECT_TRUE(std::isfinite(sum));
 }
 

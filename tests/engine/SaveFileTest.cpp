@@ -37,14 +37,8 @@ GameData::Fields sampleFields() {
         .whiteStrategy = "蒙特卡洛方法",
         .roundNum = 7,
         .mcList = {7, 1, 0, 2, 0, 1, 3, 3},
-        .blackControlFactor = 1,
-        .blackSafetyFactor = 0.5,
-        .blackSurroundFactor = 10,
-        .blackCenterFactor = -2.25,
-        .whiteControlFactor = 0.1,
-        .whiteSafetyFactor = 1e300,
-        .whiteSurroundFactor = 3,
-        .whiteCenterFactor = 0,
+        .factors = {.black = {.control = 1, .safety = 0.5, .surround = 10, .center = -2.25},
+                    .white = {.control = 0.1, .safety = 1e300, .surround = 3, .center = 0}},
     };
 }
 
@@ -114,10 +108,10 @@ TEST(SaveFile, ReadsBackEveryRecordItWrites) {
         GameData::Fields f = sampleFields();
         f.roundNum = std::numeric_limits<Int>::max();
         f.mcList = {std::numeric_limits<Int>::min(), -1, 0, std::numeric_limits<Int>::max()};
-        f.blackControlFactor = 5e-324;
-        f.blackSafetyFactor = -0.0;
-        f.whiteCenterFactor = 0.30000000000000004;
-        f.whiteSafetyFactor = -1.7976931348623157e308;
+        f.factors.black.control = 5e-324;
+        f.factors.black.safety = -0.0;
+        f.factors.white.center = 0.30000000000000004;
+        f.factors.white.safety = -1.7976931348623157e308;
         records.push_back(f);
     }
     for (const GameData::Fields& f : records) {
@@ -129,23 +123,27 @@ TEST(SaveFile, ReadsBackEveryRecordItWrites) {
 
 TEST(SaveFile, RefusesToWriteAFactorThatIsNotFinite) {
     using F = GameData::Fields;
-    const std::pair<const char*, double F::*> factors[] = {
-        {"blackControlFactor", &F::blackControlFactor},
-        {"blackSafetyFactor", &F::blackSafetyFactor},
-        {"blackSurroundFactor", &F::blackSurroundFactor},
-        {"blackCenterFactor", &F::blackCenterFactor},
-        {"whiteControlFactor", &F::whiteControlFactor},
-        {"whiteSafetyFactor", &F::whiteSafetyFactor},
-        {"whiteSurroundFactor", &F::whiteSurroundFactor},
-        {"whiteCenterFactor", &F::whiteCenterFactor},
+    const struct {
+        const char* key;
+        bool black;
+        Factor factor;
+    } factors[] = {
+        {"blackControlFactor", true, Factor::control},
+        {"blackSafetyFactor", true, Factor::safety},
+        {"blackSurroundFactor", true, Factor::surround},
+        {"blackCenterFactor", true, Factor::center},
+        {"whiteControlFactor", false, Factor::control},
+        {"whiteSafetyFactor", false, Factor::safety},
+        {"whiteSurroundFactor", false, Factor::surround},
+        {"whiteCenterFactor", false, Factor::center},
     };
     const double bad[] = {std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()};
-    for (const auto& [key, factor] : factors) {
+    for (const auto& [key, black, factor] : factors) {
         for (double value : bad) {
             F f = sampleFields();
-            f.*factor = value;
+            f.factors.of(black)[factor] = value;
             try {
                 (void)GameData(f).encode();
                 ADD_FAILURE() << key << " = " << value << " was written";
@@ -217,9 +215,9 @@ TEST(SaveFile, ReadsThePhasesAndAcceptsAnyNumberForAFactor) {
     document["blackSafetyFactor"] = -4;                     // negative integer token
     document["whiteCenterFactor"] = 18446744073709551615u;  // beyond the signed range
     const GameData record = GameData::decode(document.dump());
-    EXPECT_EQ(record.blackControlFactor(), 3.0);
-    EXPECT_EQ(record.blackSafetyFactor(), -4.0);
-    EXPECT_EQ(record.whiteCenterFactor(), 18446744073709551615.0);
+    EXPECT_EQ(record.factors().black.control, 3.0);
+    EXPECT_EQ(record.factors().black.safety, -4.0);
+    EXPECT_EQ(record.factors().white.center, 18446744073709551615.0);
 }
 
 TEST(SaveFile, KeepsHistoryIdentifiersTextsAndOrder) {
@@ -246,7 +244,7 @@ TEST(SaveFile, RefusesNestingDeeperThanFourLevelsWithTheLoadLine) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"10 MB of [", std::string(10 * 1024 * 1024, '[')},
+        {"6 MB of [", std::string(6 * 1024 * 1024, '[')},
         {"five levels in an unknown key", "{\"comment\":[[[[1]]]]," + record.substr(1)},
         {"a record in two arrays", "[[" + record + "]]"},
     };

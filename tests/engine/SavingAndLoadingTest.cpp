@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +12,13 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "EvaluationFactors.h"
 #include "GameData.h"
 #include "GameFixtures.h"
 #include "GameManager.h"
@@ -54,20 +59,14 @@ struct Settings {
     Int roundNum;
     std::string blackStrategy, whiteStrategy;
     std::vector<Int> mcList;
-    std::vector<double> factors;
+    EvaluationFactors factors;
     bool blackAutoOperate, whiteAutoOperate;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 Settings settingsOf(const GameState& s) {
-    return {s.roundNum(),
-            s.blackStrategy(),
-            s.whiteStrategy(),
-            s.mcList(),
-            {s.blackControlFactor(), s.blackSafetyFactor(), s.blackSurroundFactor(),
-             s.blackCenterFactor(), s.whiteControlFactor(), s.whiteSafetyFactor(),
-             s.whiteSurroundFactor(), s.whiteCenterFactor()},
-            s.blackAutoOperate(),
+    return {s.roundNum(),        s.blackStrategy(),          s.whiteStrategy(),
+            s.mcList(),          EvaluationFactors::from(s), s.blackAutoOperate(),
             s.whiteAutoOperate()};
 }
 
@@ -418,8 +417,8 @@ TEST_F(SavingAndLoading, LoadReportsFilesThatCannotBeRead) {
     } cases[] = {
         {file("missing.json"),
          "读取JSON失败: cannot open \"" + file("missing.json") + "\": No such file or directory\n"},
-        {file("a folder.json"),
-         "读取JSON失败: cannot read \"" + file("a folder.json") + "\": Is a directory\n"},
+        {file("a folder.json"), "读取JSON失败: cannot read \"" + file("a folder.json") +
+                                    "\": a folder, not a regular file\n"},
         {"", "读取JSON失败: cannot open \"\": No such file or directory\n"},
     };
     for (const auto& c : cases) {
@@ -505,6 +504,172 @@ TEST_F(SavingAndLoading, SaveReplacesAnExistingFileWholeAndKeepsItsPermissions) 
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"game.json"});
 }
 
+// ---- Files a user can pick by mistake ----
+
+// The first position with one history line that makes its save as long as the limit allows,
+// less a little room: the longest file that a load accepts.
+std::shared_ptr<GameState> gameWithTheLongestLine() {
+    auto game = newGame();
+    game->insertHistoryAtFront(HistoryEntry(std::string(GameData::kMaxFileBytes - 2048, 'x')));
+    return game;
+}
+
+// Each load runs in a child process whose address space may grow by ten times the size limit
+// and which must refuse within a second: a reader that blocks or keeps filling memory fails the
+// case instead of stopping the test.
+TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
+    const std::string pipe = file("pipe.json");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", file("zero.json"));
+    fs::create_symlink("/dev/urandom", file("random.json"));
+    const std::string socket = file("socket.json");
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+    const bool haveSocket =
+        socket.size() < sizeof address.sun_path &&
+        ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // A gigabyte that takes no disk: a file that is merely too large.
+    { std::ofstream(file("huge.json")); }
+    fs::resize_file(file("huge.json"), std::uintmax_t{1} << 30);
+    std::string atLimit = "{\"x\":[";
+    while (atLimit.size() + 4 < GameData::kMaxFileBytes) atLimit += "0,";
+    writeText(file("values.json"), atLimit + "0]}");
+    writeText(file("one byte over.json"), std::string(GameData::kMaxFileBytes + 1, ' '));
+    ASSERT_TRUE(GameManager(gameWithTheLongestLine()).saveChessBoardToJSON(file("longest.json")));
+    ASSERT_LE(fs::file_size(file("longest.json")), GameData::kMaxFileBytes);
+
+    const auto refused = [](const std::string& path, const std::string& reason) {
+        return "读取JSON失败: cannot read \"" + path + "\": " + reason + "\n";
+    };
+    struct Case {
+        std::string path;
+        bool loads;
+        std::string line;
+    };
+    std::vector<Case> cases = {
+        {pipe, false, refused(pipe, "a named pipe, not a regular file")},
+        {file("zero.json"), false, refused(file("zero.json"), "a device, not a regular file")},
+        {file("random.json"), false, refused(file("random.json"), "a device, not a regular file")},
+        {file("huge.json"), false, refused(file("huge.json"), "larger than 8388608 bytes")},
+        {file("one byte over.json"), false,
+         refused(file("one byte over.json"), "larger than 8388608 bytes")},
+        {file("values.json"), false, "读取JSON失败: the file holds more than 131072 values\n"},
+        {file("longest.json"), true, ""},
+    };
+    // A socket cannot even be opened.
+    if (haveSocket)
+        cases.push_back(
+            {socket, false,
+             "读取JSON失败: cannot open \"" + socket + "\": No such device or address\n"});
+    for (const Case& c : cases) {
+        const auto outcome = kettartest::runInChild(
+            [&] {
+                const auto target = otherGame();
+                NotificationCounter counter(*target);
+                const bool loaded = GameManager(target).loadChessBoardFromJSON(c.path);
+                if (loaded) return target->history().size() == 1 ? 0 : 3;
+                return counter.count() == 0 ? 1 : 2;  // 2: something was applied
+            },
+            // A refusal comes at once; reading the longest file is only kept from hanging.
+            c.loads ? std::chrono::seconds(60) : std::chrono::seconds(1),
+            10 * GameData::kMaxFileBytes);
+        EXPECT_TRUE(outcome.finished) << c.path << ": still reading at the deadline";
+        EXPECT_EQ(outcome.exitCode, c.loads ? 0 : 1) << c.path;
+        EXPECT_EQ(outcome.output, c.line) << c.path;
+    }
+    ::close(socketFd);
+}
+
+TEST_F(SavingAndLoading, ATurnThatNoClickCouldContinueIsRefusedBeforeAnythingIsApplied) {
+    const Json move = Json::parse(savedText(gameInPhase(GamePhase::movePiece), "move.json"));
+    const Json place = Json::parse(savedText(gameInPhase(GamePhase::placeArrow), "place.json"));
+    const struct {
+        const char* name;
+        Json base;
+        std::function<void(Json&)> edit;
+        std::string description;
+    } cases[] = {
+        {"move phase without a selection", move,
+         [](Json& d) {
+             d.erase("selectedPieceRow");
+             d.erase("selectedPieceCol");
+         },
+         "the move phase has no selected piece"},
+        {"move phase selecting an empty square", move, [](Json& d) { d["selectedPieceRow"] = 4; },
+         "the move phase's selected square (4,2) holds no piece of the side to move"},
+        {"move phase selecting the other side's piece", move,
+         [](Json& d) {
+             d["selectedPieceRow"] = 7;
+             d["selectedPieceCol"] = 2;
+         },
+         "the move phase's selected square (7,2) holds no piece of the side to move"},
+        {"move phase marking an occupied square", move,
+         [](Json& d) { d["availableMoves"][7][2] = 1; },
+         "the square (7,2) is marked reachable but is not empty"},
+        {"obstacle phase without a reachable mark", place,
+         [](Json& d) {
+             for (Json& row : d["availableMoves"])
+                 for (Json& mark : row)
+                     if (mark == 1) mark = 0;
+         },
+         "the obstacle phase has no square marked reachable"},
+        {"obstacle phase marking an occupied square", place,
+         [](Json& d) { d["availableMoves"][0][5] = 1; },
+         "the square (0,5) is marked reachable but is not empty"},
+    };
+    for (const auto& c : cases) {
+        Json document = c.base;
+        c.edit(document);
+        writeText(file("stuck.json"), document.dump());
+        const auto target = otherGame();
+        const Position before = positionOf(*target);
+        NotificationCounter counter(*target);
+        bool loaded = true;
+        const std::string out = stdoutOf(
+            [&] { loaded = GameManager(target).loadChessBoardFromJSON(file("stuck.json")); });
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(out, "读取JSON失败: " + c.description + "\n") << c.name;
+        EXPECT_EQ(counter.count(), 0) << c.name;
+        EXPECT_EQ(positionOf(*target), before) << c.name;
+    }
+}
+
+// Whatever the program writes, it reads back: every phase a turn passes through, by hand and
+// by the automatic random player, and an ended game.
+TEST_F(SavingAndLoading, EveryPhaseTheProgramSavesLoadsAgain) {
+    std::set<GamePhase> phasesSeen;
+    const auto reloads = [&](const std::string& name, const std::shared_ptr<GameState>& game) {
+        const std::string path = file("own.json");
+        ASSERT_TRUE(GameManager(game).saveChessBoardToJSON(path)) << name;
+        const auto target = newGame();
+        bool loaded = false;
+        EXPECT_EQ(stdoutOf([&] { loaded = GameManager(target).loadChessBoardFromJSON(path); }), "")
+            << name;
+        EXPECT_TRUE(loaded) << name;
+        EXPECT_EQ(positionOf(*target), positionOf(*game)) << name;
+        phasesSeen.insert(game->gamePhase());
+    };
+    for (GamePhase phase : {GamePhase::selectPiece, GamePhase::movePiece, GamePhase::placeArrow})
+        reloads("by hand, phase " + std::to_string(rawValue(phase)), gameInPhase(phase));
+    auto reselected = gameInPhase(GamePhase::movePiece);
+    GameManager(reselected).handleSquareTap(0, 5);
+    reloads("by hand, another piece chosen", reselected);
+
+    auto automatic = newGame();
+    automatic->setBlackAutoOperate(true);
+    automatic->setWhiteAutoOperate(true);
+    GameManager(automatic).autoOperate(true);
+    for (int step = 0; step < 1000 && queue.pending() > 0; ++step) {
+        reloads("automatic, step " + std::to_string(step), automatic);
+        queue.advance(MainQueue::Duration(100));
+    }
+    ASSERT_TRUE(automatic->isGameOver());
+    reloads("automatic, ended", automatic);
+    EXPECT_EQ(phasesSeen.size(), 3u);
+}
+
 // ---- Panels and the save-binding flags ----
 
 TEST_F(SavingAndLoading, PanelsOpenWithTheirSettingsAndReturnAtOnce) {
@@ -549,11 +714,7 @@ TEST_F(SavingAndLoading, FlagsFollowEachPanelOutcome) {
     };
     const Case cases[] = {
         {"save-as cancelled", Operation::saveAs, std::nullopt, false, {start}},
-        {"save-as, write failed",
-         Operation::saveAs,
-         unwritable,
-         true,
-         {start, {unwritable, false, false, false}}},
+        {"save-as, write failed", Operation::saveAs, unwritable, true, {start}},
         {"save-as, written",
          Operation::saveAs,
          good,
@@ -602,6 +763,63 @@ TEST_F(SavingAndLoading, FlagsFollowEachPanelOutcome) {
         }
     }
     EXPECT_EQ(panels.openCount(), 0u);
+}
+
+TEST_F(SavingAndLoading, AFailedSaveAsLeavesAllTwentyFivePropertiesAsTheyWere) {
+    // Bound to a file, with something unsaved: the panel names it and quick save writes there.
+    const auto state = otherGame();
+    state->setCurrentUrl(file("bound.json"));
+    state->setWithFile(true);
+    state->setIsPlaying(true);
+    state->setUnsavable(false);
+    GameManager(state).handleSquareTap(0, 2);
+    const Position position = positionOf(*state);
+    const Settings settings = settingsOf(*state);
+    const Flags flags = flagsOf(*state);
+    NotificationCounter counter(*state);
+
+    GameManager(state).saveGame();
+    const std::string out = stdoutOf([&] { panels.answer(file("no such folder/new.json")); });
+
+    EXPECT_EQ(out.rfind("保存JSON失败: ", 0), 0u) << out;
+    EXPECT_EQ(positionOf(*state), position);
+    EXPECT_EQ(settingsOf(*state), settings);
+    EXPECT_EQ(flagsOf(*state), flags);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(SavingAndLoading, SaveAsOntoALinkReplacesTheFileItPointsTo) {
+    fs::create_directory(folder / "real");
+    writeText(folder / "real" / "game.json", "old game");
+    fs::create_symlink("real/game.json", folder / "link.json");
+    const auto state = gameInPhase(GamePhase::movePiece);
+    GameManager(state).saveGame();
+    EXPECT_EQ(stdoutOf([&] { panels.answer(file("link.json")); }), "");
+
+    EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
+    EXPECT_EQ(fs::read_symlink(folder / "link.json"), "real/game.json");
+    EXPECT_EQ(temp.entries(), (std::vector<std::string>{"link.json", "real"}));
+    auto target = newGame();
+    ASSERT_TRUE(GameManager(target).loadChessBoardFromJSON(file("real/game.json")));
+    EXPECT_EQ(positionOf(*target), positionOf(*state));
+    EXPECT_EQ(state->currentUrl(), file("link.json")) << "the game stays bound to the name chosen";
+}
+
+// A name of 250 bytes is within the 255 that a folder takes; the temporary file's name must not
+// push it beyond.
+TEST_F(SavingAndLoading, ANameOfTwoHundredFiftyBytesIsSaved) {
+    std::string name;
+    while (name.size() + 3 + 5 <= 250) name += "棋";  // three bytes each in UTF-8
+    name += std::string(250 - 5 - name.size(), 'a') + ".json";
+    ASSERT_EQ(name.size(), 250u);
+    const auto state = gameInPhase(GamePhase::placeArrow);
+    GameManager(state).saveGame();
+    EXPECT_EQ(stdoutOf([&] { panels.answer(file(name)); }), "");
+    EXPECT_TRUE(state->withFile());
+    EXPECT_EQ(temp.entries(), std::vector<std::string>{name});
+    auto target = newGame();
+    ASSERT_TRUE(GameManager(target).loadChessBoardFromJSON(file(name)));
+    EXPECT_EQ(positionOf(*target), positionOf(*state));
 }
 
 TEST_F(SavingAndLoading, SaveAsWritesTheGameAsItStandsWhenTheUserConfirms) {

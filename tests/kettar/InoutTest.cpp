@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,7 @@ TEST_P(KettarInoutBuffer, PrintsBothLinesAndFillsTheBufferLikeStrncpy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KettarInoutBuffer, ::testing::ValuesIn(kBufferCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KettarInout, LinesUseFullWidthColonsAndIdeographicFullStop) {
     const CallResult r = call("abc", 16);
@@ -163,6 +165,34 @@ TEST_F(KettarInout, NullInputAndNullOutput) {
     EXPECT_EQ(r.result, kResult);
     EXPECT_EQ(r.printed, expectedLines(""));
     EXPECT_TRUE(r.guardsIntact);
+}
+
+// A host that made std::cout throw on failure, with an output that always fails: the exception
+// must not leave through the C function, and the buffer is still filled.
+TEST_F(KettarInout, AFailingOutputThatThrowsStaysInsideTheLibrary) {
+    struct FailingBuffer : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } failing;
+    std::streambuf* const previous = std::cout.rdbuf(&failing);
+    const std::ios_base::iostate previousMask = std::cout.exceptions();
+    std::cout.exceptions(std::ios_base::badbit);
+
+    std::string buffer(16, 'x');
+    bool threw = false;
+    std::int32_t result = 0;
+    try {
+        result = library_->inout()("abc", buffer.data(), buffer.size());
+    } catch (...) {
+        threw = true;
+    }
+
+    std::cout.exceptions(std::ios_base::goodbit);
+    std::cout.clear();
+    std::cout.rdbuf(previous);
+    std::cout.exceptions(previousMask);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(result, kResult);
+    EXPECT_EQ(buffer, "abc_modified\0\0\0\0"s);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "GameState.h"
 #include "ParallelLoop.h"
+#include "Side.h"
 #include "Types.h"
 
 // The Monte Carlo search and the board evaluation written the obvious way, straight from the
@@ -36,7 +37,7 @@ inline std::vector<Square> piecesOf(bool black, const Board& board) {
     std::vector<Square> pieces;
     for (Int r = 0; r < kBoardSize; ++r)
         for (Int c = 0; c < kBoardSize; ++c)
-            if (board[r][c] == pieceCode(black)) pieces.push_back({r, c});
+            if (board[r][c] == sideOf(black).piece) pieces.push_back({r, c});
     return pieces;
 }
 
@@ -45,7 +46,7 @@ inline std::vector<CompleteMove> allPossibleMoves(const Board& board, bool black
     for (const Square piece : piecesOf(black, board)) {
         for (const Square target : simuMoves(piece, board)) {
             Board copy = board;
-            copy[target.row][target.column] = pieceCode(black);
+            copy[target.row][target.column] = sideOf(black).piece;
             copy[piece.row][piece.column] = cell::empty;
             for (const Square arrow : simuMoves(target, copy))
                 moves.push_back({piece, target, arrow});
@@ -55,9 +56,9 @@ inline std::vector<CompleteMove> allPossibleMoves(const Board& board, bool black
 }
 
 inline void applyMove(Board& board, const CompleteMove& m, bool black) {
-    board[m.target.row][m.target.column] = pieceCode(black);
+    board[m.target.row][m.target.column] = sideOf(black).piece;
     board[m.piece.row][m.piece.column] = cell::empty;
-    board[m.arrow.row][m.arrow.column] = obstacleCode(black);
+    board[m.arrow.row][m.arrow.column] = sideOf(black).obstacle;
 }
 
 inline std::optional<CompleteMove> randomMove(const Board& board, bool black,
@@ -91,7 +92,7 @@ inline double safetyScore(bool black, const Board& board, double factor, double 
 inline double centerScore(bool black, const Board& board, double factor) {
     double sum = 0.0;
     for (const Square c : {Square{3, 3}, Square{3, 4}, Square{4, 3}, Square{4, 4}})
-        if (board[c.row][c.column] == pieceCode(black)) sum += factor * 5.0;
+        if (board[c.row][c.column] == sideOf(black).piece) sum += factor * 5.0;
     for (const Square p : piecesOf(black, board)) {
         const double dr = static_cast<double>(p.row) - 3.5;
         const double dc = static_cast<double>(p.column) - 3.5;

@@ -80,7 +80,7 @@ class BoardTest : public ::testing::Test {
     // Lets time pass on both clocks together, as the event loop would: each running fade by
     // its current time, then the main queue's steps.
     void play(int ms) {
-        for (int t = 0; t < ms; t += kTick.count()) {
+        for (int t = 0; t < ms; t += static_cast<int>(kTick.count())) {
             for (Int r = 0; r < kBoardSize; ++r)
                 for (Int c = 0; c < kBoardSize; ++c) {
                     QVariantAnimation* fade = board.square(r, c)->fadeAnimation();

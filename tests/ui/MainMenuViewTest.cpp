@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -302,15 +303,14 @@ TEST_F(MenuTest, QuickSaveRewritesTheBoundFileAndMarksTheGameSaved) {
 
 TEST_F(MenuTest, AFailedQuickSaveLeavesEveryFlagAndButton) {
     startNewGame();
-    click(menu().saveAsButton());
-    panels.answer(pathIn("对局.json"));
-    settle();
-    playBlackTurn();
-    // A save-as into a folder that is gone fails, but the path it chose is kept.
-    const std::string unwritable = pathIn("不存在的文件夹/对局.json");
+    // Bound to a file whose folder then goes away.
+    const std::string unwritable = pathIn("会消失的文件夹/对局.json");
+    std::filesystem::create_directory(std::filesystem::path(unwritable).parent_path());
     click(menu().saveAsButton());
     panels.answer(unwritable);
     settle();
+    std::filesystem::remove_all(std::filesystem::path(unwritable).parent_path());
+    playBlackTurn();
     ASSERT_EQ(state().currentUrl(), unwritable);
     ASSERT_TRUE(state().withFile());
     const Snapshot before(state());

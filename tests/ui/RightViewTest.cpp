@@ -262,9 +262,9 @@ TEST_P(SwitchOnTest, SchedulesOneAutomaticTurnOnlyForTheSideToMove) {
 INSTANTIATE_TEST_SUITE_P(BothSides, SwitchOnTest,
                          ::testing::Values(SwitchCase{true, true, 1}, SwitchCase{true, false, 0},
                                            SwitchCase{false, false, 1}, SwitchCase{false, true, 0}),
-                         [](const auto& info) {
-                             return std::string(info.param.black ? "Black" : "White") + "On" +
-                                    (info.param.blackToMove ? "BlackToMove" : "WhiteToMove");
+                         [](const auto& test) {
+                             return std::string(test.param.black ? "Black" : "White") + "On" +
+                                    (test.param.blackToMove ? "BlackToMove" : "WhiteToMove");
                          });
 
 // Sequences of switch clicks from a new game (black to move, both sides random), and the
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                        joined(kBlackTurn, {{1400, kWhiteAuto + "选择了棋子 ("},
                                            {1800, kWhiteAuto + "移动棋子到 ("},
                                            {2300, kWhiteAuto + "放置障碍物在 ("}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The window busy (no refresh runs) while black is switched on and off: the switch's own
 // handler still starts black's chain, whose pending step runs once.

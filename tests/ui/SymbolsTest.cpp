@@ -175,9 +175,9 @@ TEST_P(EverySymbol, TranslucentColoursScaleEveryPixelAlike) {
 INSTANTIATE_TEST_SUITE_P(AtTheWindowsSizes, EverySymbol,
                          ::testing::Combine(::testing::ValuesIn(kWindowSymbols),
                                             ::testing::Values(15, 25, 30)),
-                         [](const auto& info) {
-                             return testName(QString::fromLatin1(std::get<0>(info.param))) + "_" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return testName(QString::fromLatin1(std::get<0>(test.param))) + "_" +
+                                    std::to_string(std::get<1>(test.param));
                          });
 
 // Pairs a filled and an outlined variant of one symbol.
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::tuple("gear.circle.fill", "gear.circle"),
                       std::tuple("arrowshape.left.arrowshape.right.fill",
                                  "arrowshape.left.arrowshape.right")),
-    [](const auto& info) { return testName(QString::fromLatin1(std::get<0>(info.param))); });
+    [](const auto& test) { return testName(QString::fromLatin1(std::get<0>(test.param))); });
 
 // A symbol that is one glyph of the icon font, drawn alone, looks like that glyph.
 struct FontGlyph {
