@@ -82,6 +82,9 @@ QLabel* makeWrappingLabel(const QFont& font, QWidget* parent,
                           const QColor& color = style::primary()) {
     QLabel* label = style::label({}, font, color, parent);
     label->setWordWrap(true);
+    // Centred in a box of its own whole-pixel height, the block of lines lands a fraction of a
+    // pixel low and loses the underscores of its last line; drawn from the top it fits.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 

@@ -153,12 +153,25 @@ int lowestInk(const QImage& image, int threshold) {
     return -1;
 }
 
+// How much a widget's own drawing darkens a white page, its background left out.
+long inkOf(QWidget& widget) {
+    QImage page(widget.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    widget.render(&page, QPoint(), QRegion(), QWidget::DrawChildren);
+    long ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) ink += 255 - qGray(page.pixel(x, y));
+    return ink;
+}
+
 TEST_F(WindowOnDesktopTest, TheFileRowShowsTheWholePathUnderscoresIncluded) {
     startNewGame();
     for (const QString& name :
          {QStringLiteral("game1_turn11_copy.json"),
           QStringLiteral(
-              "a_rather_long_folder_name/and_a_second_one_below_it/game1_turn11_copy.json")}) {
+              "a_rather_long_folder_name/and_a_second_one_below_it/game1_turn11_copy.json"),
+          // Chinese on the last line: its glyphs come from another font with other metrics.
+          QStringLiteral("saved_games/long_folder_name_with_underscores/新游戏.json")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = folder.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -184,6 +197,17 @@ TEST_F(WindowOnDesktopTest, TheFileRowShowsTheWholePathUnderscoresIncluded) {
         const int freeBottom = lowestInk(free, 200);
         ASSERT_GT(freeBottom, 0);
         EXPECT_LT(freeBottom, label->height()) << "the text is taller than its label";
+
+        // The label as it draws itself holds all the ink of the same label given room to spare:
+        // where it places its lines counts too, not only its height.
+        QLabel roomy;
+        roomy.setFont(label->font());
+        roomy.setPalette(label->palette());
+        roomy.setWordWrap(true);
+        roomy.setAlignment(label->alignment());
+        roomy.setText(label->text());
+        roomy.setFixedSize(label->width(), label->height() + 40);
+        EXPECT_EQ(inkOf(*label), inkOf(roomy)) << "the label cuts off part of its text";
     }
 }
 
