@@ -158,7 +158,7 @@ void MainMenuView::runOrConfirm(const Alert& alert, void (MainMenuView::*operati
 
 bool MainMenuView::mayCloseWindow() {
     const GameState& state = *gameState_;
-    if (!state.isPlaying() || state.unsavable()) return true;
+    if (quitConfirmed_ || !state.isPlaying() || state.unsavable()) return true;
     quitAlert_.box->open();
     return false;
 }
@@ -205,6 +205,8 @@ void MainMenuView::loadGame() {
 }
 
 void MainMenuView::quitGame() {
+    // Quitting closes the window, which must not ask again what the user has just answered.
+    quitConfirmed_ = true;
     if (quitHandler_) quitHandler_();
 }
 

@@ -66,6 +66,7 @@ class MainMenuView : public QWidget {
     std::shared_ptr<GameState> gameState_;
     GameManager gameManager_;
     std::function<void()> quitHandler_;
+    bool quitConfirmed_ = false;
 
     MenuButtonView* newGame_ = nullptr;
     MenuButtonView* saved_ = nullptr;

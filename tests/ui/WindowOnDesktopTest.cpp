@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,28 @@ TEST_F(WindowOnDesktopTest, TheFileRowShrinksAgainWithShorterText) {
     ASSERT_EQ(label->text(), QStringLiteral("新游戏：尚未存档"));
     EXPECT_EQ(label->height(), oneLine);
     EXPECT_EQ(below->mapTo(window.get(), QPoint(0, 0)).y(), belowAt) << "the panel moved down";
+}
+
+// The application's own quit, in a running event loop: Qt closes every window before it quits,
+// so the window's close must not bring the alert up again after "继续" (the quit would be
+// cancelled and the alert come back for ever).
+TEST_F(WindowOnDesktopTest, ContinueInTheQuitAlertQuitsTheApplication) {
+    startNewGame();
+    ASSERT_TRUE(clickSquare(*window, 0, 2));
+    settle();
+    QMessageBox* alert = window->mainMenuView()->quitAlert();
+    QTimer::singleShot(0, window.get(), [&] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(window.get(), &event);
+    });
+    QTimer::singleShot(200, alert, [alert] {
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QStringLiteral("继续")) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(2); });  // never quit by itself
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(alert->isVisible());
 }
 
 class ClosingTest : public WindowOnDesktopTest {
