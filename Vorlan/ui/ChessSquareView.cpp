@@ -8,8 +8,8 @@
 #include <array>
 #include <chrono>
 
+#include "GameManager.h"
 #include "MainQueue.h"
-#include "Side.h"
 #include "Style.h"
 #include "Symbols.h"
 
@@ -144,16 +144,7 @@ QColor ChessSquareView::getSquareColor() const {
 }
 
 bool ChessSquareView::isInteractive() const {
-    const bool ownPiece = value_ == sideOf(blackRound_).piece;
-    switch (gamePhase_) {
-        case GamePhase::selectPiece:
-            return ownPiece;
-        case GamePhase::movePiece:
-            return mark_ == mark::reachable || ownPiece;
-        case GamePhase::placeArrow:
-            return mark_ == mark::reachable;
-    }
-    return false;
+    return acceptsTap(gamePhase_, blackRound_, value_, mark_);
 }
 
 void ChessSquareView::paintEvent(QPaintEvent*) {
