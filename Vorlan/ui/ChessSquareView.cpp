@@ -2,50 +2,38 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
+#include <QPauseAnimation>
 #include <QPushButton>
 #include <QVariantAnimation>
 #include <array>
-#include <chrono>
 
 #include "GameManager.h"
-#include "MainQueue.h"
+#include "Side.h"
+#include "SideLook.h"
 #include "Style.h"
 #include "Symbols.h"
+#include "Text.h"
 
 namespace vorlan::ui {
 
 namespace {
 
-const char* symbolFor(Int value) {
-    switch (value) {
-        case cell::blackPiece:
-            return "person.fill";
-        case cell::whitePiece:
-            return "person";
-        case cell::blackObstacle:
-            return "nosign.app.fill";
-        case cell::whiteObstacle:
-            return "nosign.app";
-        default:
-            return nullptr;
+// The symbol drawn for a cell code; empty for an empty square.
+QString symbolFor(Int value) {
+    for (const Side* side : kSides) {
+        if (value == side->piece) return lookOf(side->black).piece;
+        if (value == side->obstacle) return lookOf(side->black).obstacle;
     }
+    return {};
 }
 
 // What a screen reader says stands on the square.
 QString standsOn(Int value) {
-    switch (value) {
-        case cell::blackPiece:
-            return QStringLiteral("黑方棋子");
-        case cell::whitePiece:
-            return QStringLiteral("白方棋子");
-        case cell::blackObstacle:
-            return QStringLiteral("黑方障碍");
-        case cell::whiteObstacle:
-            return QStringLiteral("白方障碍");
-        default:
-            return QStringLiteral("空");
+    for (const Side* side : kSides) {
+        if (value == side->piece) return qt(side->text) + QStringLiteral("棋子");
+        if (value == side->obstacle) return qt(side->text) + QStringLiteral("障碍");
     }
+    return QStringLiteral("空");
 }
 
 // The four images, drawn once and shared by all 64 squares; a refresh only hands them out.
@@ -65,15 +53,13 @@ void dropImages() {
 }
 
 QPixmap imageFor(Int value, qreal devicePixelRatio) {
-    const char* symbol = symbolFor(value);
-    if (!symbol) return {};
+    if (symbolFor(value).isEmpty()) return {};
     ImageCache& cache = imageCache();
     if (cache.devicePixelRatio != devicePixelRatio) {
         if (cache.devicePixelRatio == 0) qAddPostRoutine(dropImages);
         for (Int code = cell::blackPiece; code <= cell::whiteObstacle; ++code) {
-            cache.images[code - 1] =
-                symbolPixmap(QString::fromLatin1(symbolFor(code)), ChessSquareView::kImageSize,
-                             style::primary(), devicePixelRatio);
+            cache.images[code - 1] = symbolPixmap(symbolFor(code), ChessSquareView::kImageSize,
+                                                  style::primary(), devicePixelRatio);
         }
         cache.devicePixelRatio = devicePixelRatio;
     }
@@ -190,11 +176,11 @@ void ChessSquareView::showValue() {
 
 void ChessSquareView::startFade() {
     setShowContent(false);
-    // The square may be gone by then (a closed window); the step then does nothing.
-    mainQueue().asyncAfter(std::chrono::milliseconds(kFadeInDelayMs),
-                           [square = QPointer<ChessSquareView>(this)] {
-                               if (square) square->setShowContent(true);
-                           });
+    // Each change turns its own fade back, on the window's animation clock; the pause goes with
+    // the square, so a closed window leaves nothing behind.
+    auto* turnBack = new QPauseAnimation(kFadeInDelayMs, this);
+    connect(turnBack, &QAbstractAnimation::finished, this, [this] { setShowContent(true); });
+    turnBack->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ChessSquareView::setShowContent(bool shown) {
