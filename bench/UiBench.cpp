@@ -119,6 +119,7 @@ void BM_LongLineLoad(benchmark::State& bench) {
         bench.PauseTiming();
         window.startNewGame();
         drain();
+        finishFades(&window.view);
         bench.ResumeTiming();
         if (!manager.loadChessBoardFromJSON(path)) {
             bench.SkipWithError("the save was refused");

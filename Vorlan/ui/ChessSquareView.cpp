@@ -97,6 +97,10 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
         opacity_ = value.toReal();
         update(imageRect());
     });
+    // The turn back 0.15 s into a fade, on the window's animation clock, not the game's queue.
+    turnBack_ = new QPauseAnimation(kFadeInDelayMs, this);
+    QObject::connect(turnBack_, &QAbstractAnimation::finished, this,
+                     [this] { setShowContent(true); });
 
     fill_ = getSquareColor();
     button_->setEnabled(isInteractive());
@@ -175,12 +179,10 @@ void ChessSquareView::showValue() {
 }
 
 void ChessSquareView::startFade() {
+    // A change while the image is still fading out turns back with the first one.
+    if (!showContent_) return;
     setShowContent(false);
-    // Each change turns its own fade back, on the window's animation clock; the pause goes with
-    // the square, so a closed window leaves nothing behind.
-    auto* turnBack = new QPauseAnimation(kFadeInDelayMs, this);
-    connect(turnBack, &QAbstractAnimation::finished, this, [this] { setShowContent(true); });
-    turnBack->start(QAbstractAnimation::DeleteWhenStopped);
+    turnBack_->start();
 }
 
 void ChessSquareView::setShowContent(bool shown) {

@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QLabel>
-#include <QPauseAnimation>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -40,8 +39,7 @@ class StillAnimationClock : public QAnimationDriver {
     qint64 elapsed() const override { return 0; }
 };
 
-// Lets ms pass on Qt's animation clock for everything animating under root, in 10 ms ticks: the
-// fades and the pauses after which each turns back.
+// Lets ms pass on Qt's animation clock for everything animating under root, in 10 ms ticks.
 void advanceAnimations(QObject* root, int ms) {
     for (int t = 0; t < ms; t += static_cast<int>(kTick.count()))
         for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>())
@@ -400,11 +398,10 @@ TEST(ChessSquareViewTest, AFadeLeavesTheGamesQueueAloneAndEndsWithTheSquare) {
     square->setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
     square->setValues(cell::blackPiece, true, GamePhase::selectPiece, mark::none);
     EXPECT_EQ(queue.pending(), 0u) << "the window times its own fade";
-    QPointer<QPauseAnimation> turnBack = square->findChild<QPauseAnimation*>();
-    ASSERT_NE(turnBack, nullptr);
-    EXPECT_EQ(turnBack->duration(), ChessSquareView::kFadeInDelayMs);
+    QPointer<QVariantAnimation> fade = square->fadeAnimation();
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
     square.reset();
-    EXPECT_TRUE(turnBack.isNull()) << "nothing of the square outlives it";
+    EXPECT_TRUE(fade.isNull()) << "nothing of the square outlives it";
     // Qt's animation clock ticks on; a step left behind would be a use after free under
     // AddressSanitizer.
     QTest::qWait(200);
