@@ -9,6 +9,7 @@
 #include "Types.h"
 
 class QPushButton;
+class QAbstractAnimation;
 class QVariantAnimation;
 
 namespace vorlan::ui {
@@ -75,6 +76,7 @@ class ChessSquareView : public QWidget {
 
     QPushButton* button_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
+    QAbstractAnimation* turnBack_ = nullptr;
 };
 
 }  // namespace vorlan::ui

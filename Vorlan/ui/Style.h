@@ -36,6 +36,9 @@ QString css(const QColor& color);
 
 // The application font (with a CJK fallback) and palette; call once after QApplication exists.
 void applyAppearance(QApplication& app);
+// The window speaks Chinese, so Qt's own dialogs (the file panels' buttons and labels) should
+// too; they stay English where Qt's translations are not installed.
+void installChineseTexts(QApplication& app);
 
 // A plain-text label (game data is never read as markup) in font and color, named by its text
 // for screen readers. A primary label keeps the palette, so it dims with its disabled parent.

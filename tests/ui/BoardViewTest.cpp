@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "EventLoop.h"
 #include "GameFixtures.h"
 #include "Style.h"
+#include "ViewProbes.h"
 #include "VirtualMainQueue.h"
 #include "WindowFixture.h"
 
@@ -36,6 +38,15 @@ class StillAnimationClock : public QAnimationDriver {
     ~StillAnimationClock() override { uninstall(); }
     qint64 elapsed() const override { return 0; }
 };
+
+// Lets ms pass on Qt's animation clock for everything animating under root, in 10 ms ticks.
+void advanceAnimations(QObject* root, int ms) {
+    for (int t = 0; t < ms; t += static_cast<int>(kTick.count()))
+        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->currentTime() +
+                                          static_cast<int>(kTick.count()));
+}
 
 const Board kStart = [] {
     auto state = newGame();
@@ -72,23 +83,22 @@ class BoardTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // A refresh with these values, as the window hands them over.
     void setValues(const Board& cells, bool blackRound = true,
                    GamePhase phase = GamePhase::selectPiece, const Board& marks = Board{}) {
-        board.setValues(cells, blackRound, phase, marks);
+        GameState values;
+        values.setChessBoard(cells);
+        values.setBlackRound(blackRound);
+        values.setGamePhase(phase);
+        values.setAvailableMoves(marks);
+        board.refresh(values);
     }
 
-    // Lets time pass on both clocks together, as the event loop would: each running fade by
-    // its current time, then the main queue's steps.
+    // Lets time pass on the animation clock, which alone times the fades; the game's queue
+    // moves along and must stay empty.
     void play(int ms) {
-        for (int t = 0; t < ms; t += static_cast<int>(kTick.count())) {
-            for (Int r = 0; r < kBoardSize; ++r)
-                for (Int c = 0; c < kBoardSize; ++c) {
-                    QVariantAnimation* fade = board.square(r, c)->fadeAnimation();
-                    if (fade->state() == QAbstractAnimation::Running)
-                        fade->setCurrentTime(fade->currentTime() + kTick.count());
-                }
-            queue.advance(kTick);
-        }
+        advanceAnimations(&board, ms);
+        queue.advance(MainQueue::Duration(ms));
     }
 
     int runningFades() const {
@@ -382,16 +392,37 @@ TEST_F(BoardTest, AFadeRunsOnThroughRefreshesOfTheSameSquareWidgets) {
         EXPECT_EQ(board.square(square.first, square.second), widget);
 }
 
-TEST(ChessSquareViewTest, AFadeStepAfterTheSquareIsGoneDoesNothing) {
-    StillAnimationClock clock;
+TEST(ChessSquareViewTest, AFadeLeavesTheGamesQueueAloneAndEndsWithTheSquare) {
     VirtualMainQueue queue;
     auto square = std::make_unique<ChessSquareView>(0, 0, [] {});
     square->setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
     square->setValues(cell::blackPiece, true, GamePhase::selectPiece, mark::none);
-    ASSERT_EQ(queue.pending(), 1u);
+    EXPECT_EQ(queue.pending(), 0u) << "the window times its own fade";
+    QPointer<QVariantAnimation> fade = square->fadeAnimation();
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
     square.reset();
-    queue.advance(MainQueue::Duration(200));  // a use after free under AddressSanitizer
-    EXPECT_EQ(queue.pending(), 0u);
+    EXPECT_TRUE(fade.isNull()) << "nothing of the square outlives it";
+    // Qt's animation clock ticks on; a step left behind would be a use after free under
+    // AddressSanitizer.
+    QTest::qWait(200);
+}
+
+// On Qt's own clock, as the window runs: the fade and its turn back tick together, so the
+// image turns back at the fade's middle whatever the machine's load, and ends fully shown.
+TEST(ChessSquareViewTest, OnQtsClockTheFadeTurnsBackHalfwayAndEndsShown) {
+    ChessSquareView square(0, 0, [] {});
+    square.setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
+    square.show();
+    square.setValues(cell::whitePiece, true, GamePhase::selectPiece, mark::none);
+    QVariantAnimation* fade = square.fadeAnimation();
+    EXPECT_FALSE(square.showContent());
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_DOUBLE_EQ(fade->endValue().toReal(), 0.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return square.showContent(); }));
+    EXPECT_NEAR(fade->startValue().toReal(), 0.5, 0.15) << "turned back from the middle";
+    EXPECT_DOUBLE_EQ(fade->endValue().toReal(), 1.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_DOUBLE_EQ(square.imageOpacity(), 1.0);
 }
 
 // --- Accessibility and labels ---------------------------------------------------------------
@@ -493,7 +524,7 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
 
 class BoardWindowTest : public WindowFixture {
   protected:
-    ChessBoardView& board() { return *window->chessBoardView(); }
+    ChessBoardView& board() { return *boardOf(*window); }
     void clickSquare(Int row, Int column) {
         QTest::mouseClick(board().square(row, column)->button(), Qt::LeftButton);
         settle();
@@ -531,7 +562,8 @@ TEST_F(BoardWindowTest, ANewGameFadesExactlyTheSquaresWhoseCodeChanged) {
         for (Int c = 0; c < kBoardSize; ++c)
             EXPECT_EQ(board().square(r, c)->showContent(), kStart[r][c] == cell::empty)
                 << r << "," << c;
-    play(MainQueue::Duration(150));
+    EXPECT_EQ(queue.pending(), 0u) << "the fades are the window's";
+    advanceAnimations(window.get(), 150);
     for (ChessSquareView* square : squares) EXPECT_TRUE(square->showContent());
     for (std::size_t i = 0; i < squares.size(); ++i)
         EXPECT_EQ(board().square(static_cast<Int>(i) / 8, static_cast<Int>(i) % 8), squares[i]);

@@ -19,6 +19,7 @@
 #include "ParameterSettingsView.h"
 #include "ParameterSliderView.h"
 #include "RightView.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -43,16 +44,14 @@ QRect grooveRect(QSlider* slider) {
 class WheelAndSliderTest : public WindowFixture {
   protected:
     WheelAndSliderTest() {
-        QTest::mouseClick(window->mainMenuView()->newGameButton(), Qt::LeftButton);
+        QTest::mouseClick(menuOf(*window)->newGameButton(), Qt::LeftButton);
         // Both factor panels shown: the column is taller than the window.
         state().setBlackStrategy(kMonteCarloStrategy);
         state().setWhiteStrategy(kMonteCarloStrategy);
         settle();
-        queue.advance(MainQueue::Duration(1000));  // the board's fades
-        settle();
     }
-    ui::RightView* right() { return window->rightView(); }
-    ParameterSliderView* slider(bool black, int index) {
+    RightProbe right() { return rightOf(*window); }
+    SliderProbe slider(bool black, int index) {
         return right()->parameterSettings(black)->sliderView(index);
     }
     double factorsOf(int index) {
@@ -121,7 +120,7 @@ TEST_F(WheelAndSliderTest, AClickOnTheGrooveSetsTheValueUnderThePointer) {
     };
     for (const Case c : {Case{0, 0.75}, Case{2, 0.5}, Case{3, 0.1}}) {
         SCOPED_TRACE(c.index);
-        ParameterSliderView* view = slider(false, c.index);
+        const SliderProbe view = slider(false, c.index);
         QSlider* control = view->slider();
         right()->scrollArea()->ensureWidgetVisible(control);
         const QRect groove = grooveRect(control);
