@@ -238,7 +238,7 @@ TEST_F(WindowOnDesktopTest, ContinueInTheQuitAlertQuitsTheApplication) {
     startNewGame();
     ASSERT_TRUE(clickSquare(*window, 0, 2));
     settle();
-    QMessageBox* alert = window->mainMenuView()->quitAlert();
+    QMessageBox* alert = menuOf(*window)->quitAlert();
     QTimer::singleShot(0, window.get(), [&] {
         QCloseEvent event;
         QCoreApplication::sendEvent(window.get(), &event);
