@@ -21,6 +21,8 @@
 #include "ParameterSettingsView.h"
 #include "ParameterSliderView.h"
 #include "RightView.h"
+#include "Side.h"
+#include "SliderParts.h"
 #include "SymbolLabel.h"
 #include "ViewProbes.h"
 #include "WindowFixture.h"
@@ -48,38 +50,13 @@ QString labelledBy(QWidget* widget) {
 
 // The four factors of one side, in the panel's order.
 std::array<double, 4> factorsOf(const GameState& s, bool black) {
-    if (black)
-        return {s.blackControlFactor(), s.blackSafetyFactor(), s.blackSurroundFactor(),
-                s.blackCenterFactor()};
-    return {s.whiteControlFactor(), s.whiteSafetyFactor(), s.whiteSurroundFactor(),
-            s.whiteCenterFactor()};
+    std::array<double, 4> f{};
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = sideOf(black).factors[i](s);
+    return f;
 }
 
 void setFactors(GameState& s, bool black, const std::array<double, 4>& f) {
-    if (black) {
-        s.setBlackControlFactor(f[0]);
-        s.setBlackSafetyFactor(f[1]);
-        s.setBlackSurroundFactor(f[2]);
-        s.setBlackCenterFactor(f[3]);
-    } else {
-        s.setWhiteControlFactor(f[0]);
-        s.setWhiteSafetyFactor(f[1]);
-        s.setWhiteSurroundFactor(f[2]);
-        s.setWhiteCenterFactor(f[3]);
-    }
-}
-
-QRect handleRect(QSlider* slider) {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
+    for (std::size_t i = 0; i < f.size(); ++i) sideOf(black).factors[i].write(s, f[i]);
 }
 
 bool onGrid(double value, double lower, double step) {
@@ -652,7 +629,7 @@ TEST_F(RightViewTest, DraggingWritesEveryValueTakenInsideTheRange) {
             written.push_back(last = state().blackSafetyFactor());
     };
 
-    const QPoint start = handleRect(s).center();
+    const QPoint start = sliderPart(s, QStyle::SC_SliderHandle).center();
     QTest::mousePress(s, Qt::LeftButton, {}, start);
     noteWrite();
     EXPECT_EQ(written, std::vector<double>{1.0}) << "pressing the handle writes what it shows";

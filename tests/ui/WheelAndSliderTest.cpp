@@ -19,6 +19,7 @@
 #include "ParameterSettingsView.h"
 #include "ParameterSliderView.h"
 #include "RightView.h"
+#include "SliderParts.h"
 #include "ViewProbes.h"
 #include "WindowFixture.h"
 
@@ -26,20 +27,6 @@ namespace vorlan::testing {
 namespace {
 
 using ui::ParameterSliderView;
-
-// The groove as the slider's style lays it out.
-QRect grooveRect(QSlider* slider) {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove,
-                                           slider);
-}
 
 class WheelAndSliderTest : public WindowFixture {
   protected:
@@ -123,7 +110,7 @@ TEST_F(WheelAndSliderTest, AClickOnTheGrooveSetsTheValueUnderThePointer) {
         const SliderProbe view = slider(false, c.index);
         QSlider* control = view->slider();
         right()->scrollArea()->ensureWidgetVisible(control);
-        const QRect groove = grooveRect(control);
+        const QRect groove = sliderPart(control, QStyle::SC_SliderGroove);
         const QPoint at(groove.left() + static_cast<int>(c.fraction * groove.width()),
                         groove.center().y());
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
@@ -154,7 +141,8 @@ TEST_F(WheelAndSliderTest, TouchingASliderHoldingAValueBelowItsRangeWritesTheVal
     settle();
     // The handle stands at the left end; pressing it moves nothing.
     QTest::mouseClick(control, Qt::LeftButton, {},
-                      QPoint(grooveRect(control).left() + 2, grooveRect(control).center().y()));
+                      QPoint(sliderPart(control, QStyle::SC_SliderGroove).left() + 2,
+                             sliderPart(control, QStyle::SC_SliderGroove).center().y()));
     settle();
     EXPECT_EQ(state().blackSafetyFactor(), 1.0) << "a press on the handle";
     EXPECT_EQ(slider(true, 1)->valueLabel()->text(), "1.0");
