@@ -34,16 +34,6 @@ int inkOf(const QPixmap& pixmap) {
     return ink;
 }
 
-// Dark pixels where a square's image stands; its fills are all light.
-int squareInkOf(QWidget* square) {
-    const QImage image = square->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int inset = (ui::ChessSquareView::kSize - ui::ChessSquareView::kImageSize) / 2;
-    int ink = 0;
-    for (int y = inset; y < image.height() - inset; ++y)
-        for (int x = inset; x < image.width() - inset; ++x) ink += qGray(image.pixel(x, y)) < 100;
-    return ink;
-}
-
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
@@ -190,7 +180,7 @@ TEST_P(WindowSymbols, EveryShownSymbolIsDrawn) {
             ASSERT_NE(square, nullptr);
             const QString name = accessibleName(square);
             SCOPED_TRACE(name.toStdString());
-            const int ink = squareInkOf(boardOf(*window)->square(r, c));
+            const int ink = probe(boardOf(*window)->square(r, c)).imagePixels();
             if (name.endsWith(QStringLiteral("空")))
                 EXPECT_EQ(ink, 0);
             else
