@@ -81,6 +81,7 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
     setFixedSize(kSize, kSize);
 
     button_ = new QPushButton(this);
+    button_->setObjectName(QStringLiteral("clickArea"));
     // Widgets sit on whole pixels: 3 to 77 are exactly the points inside the 2.5 px rim.
     const int clickInset = (kSize - kClickAreaSize + 1) / 2;
     button_->setGeometry(clickInset, clickInset, kClickAreaSize, kClickAreaSize);
@@ -91,6 +92,7 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
     });
 
     fade_ = new QVariantAnimation(this);
+    fade_->setObjectName(QStringLiteral("fade"));
     fade_->setDuration(kFadeMs);
     fade_->setEasingCurve(QEasingCurve::InOutQuad);
     QObject::connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

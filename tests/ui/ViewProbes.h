@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -12,11 +13,14 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QString>
+#include <QVariantAnimation>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ChessBoardView.h"
+#include "ChessSquareView.h"
 #include "ContentView.h"
 #include "MainMenuView.h"
 #include "MenuButtonView.h"
@@ -55,6 +59,41 @@ struct ProbeOf {
         return view->template findChildren<T>();
     }
 };
+
+// A board square: its click area, its fade and what its rendering shows where the image stands.
+struct SquareProbe : ProbeOf<SquareProbe, ui::ChessSquareView> {
+    QPushButton* button() const { return child<QPushButton>(view, QStringLiteral("clickArea")); }
+    QVariantAnimation* fade() const {
+        return child<QVariantAnimation>(view, QStringLiteral("fade"));
+    }
+    // Whether the image is shown or on its way back: the way the last fade went. A square that
+    // never faded shows it.
+    bool showContent() const {
+        const QVariant end = fade()->endValue();
+        return !end.isValid() || end.toReal() == 1.0;
+    }
+    // The opacity the image is drawn at: the fade's value, full before any fade.
+    qreal imageOpacity() const {
+        const QVariant value = fade()->currentValue();
+        return value.isValid() ? value.toReal() : 1.0;
+    }
+    // Pixels of the image area that the rendering shows apart from the fill around the image.
+    int imagePixels() const {
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb fill = image.pixel(10, 10);  // in the click area, beside the image
+        constexpr int inset = (ui::ChessSquareView::kSize - ui::ChessSquareView::kImageSize) / 2;
+        int drawn = 0;
+        for (int y = inset; y < ui::ChessSquareView::kSize - inset; ++y)
+            for (int x = inset; x < ui::ChessSquareView::kSize - inset; ++x)
+                drawn += std::abs(qGray(image.pixel(x, y)) - qGray(fill)) > 40;
+        return drawn;
+    }
+    bool hasImage() const { return imagePixels() > 0; }
+};
+
+inline SquareProbe probe(ui::ChessSquareView* square) {
+    return {{square}};
+}
 
 struct SidebarProbe : ProbeOf<SidebarProbe, ui::SidebarView> {
     QLabel* placeholderLabel() const { return child<QLabel>(view, QStringLiteral("placeholder")); }
