@@ -1,6 +1,7 @@
 #include "ContentView.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -78,7 +79,24 @@ void ContentView::scheduleRefresh() {
 
 void ContentView::refresh() {
     refreshPending_ = false;
-    const GameState& state = *gameState_;
+    showValues(*gameState_);
+}
+
+void ContentView::takeTheSizeOfAGameInPlay() {
+    // A game's panels are taller than the placeholders, so a window made for the placeholders
+    // would grow by itself at the first new game or load. The views are shown a game in play,
+    // the window takes its size, and then they are handed the real state again.
+    GameState inPlay;
+    inPlay.setIsPlaying(true);
+    inPlay.setUnsavable(false);  // the menu's longest state: quick save and save-as both shown
+    showValues(inPlay);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // nested layouts settle
+    layout()->activate();
+    resize(minimumSizeHint());
+    showValues(*gameState_);
+}
+
+void ContentView::showValues(const GameState& state) {
     sidebar_->refresh(state);
     menu_->refresh(state);
     board_->refresh(state);
@@ -87,6 +105,12 @@ void ContentView::refresh() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!sizedForPlay_) {
+        sizedForPlay_ = true;
+        // Measured once shown, on its screen (sizes taken before differ by a pixel). A game
+        // already in play has its panels shown and needs nothing more.
+        if (!gameState_->isPlaying()) takeTheSizeOfAGameInPlay();
+    }
     applyWindowCaption();
 }
 

@@ -36,11 +36,14 @@ class ContentView : public QWidget {
     GameManager gameManager() const { return GameManager(gameState_); }
     void scheduleRefresh();
     void refresh();
+    void showValues(const GameState& state);
+    void takeTheSizeOfAGameInPlay();
     void applyWindowCaption();
 
     std::shared_ptr<GameState> gameState_;
     GameState::Subscription subscription_;
     bool refreshPending_ = false;
+    bool sizedForPlay_ = false;
 
     SidebarView* sidebar_ = nullptr;
     MainMenuView* menu_ = nullptr;

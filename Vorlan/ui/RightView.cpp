@@ -200,8 +200,7 @@ QWidget* RightView::makePanel(SideControls& controls, const Side& side, QWidget*
 
 void RightView::refresh(const GameState& state) {
     const bool playing = state.isPlaying();
-    placeholderPage_->setVisible(!playing);
-    playingPage_->setVisible(playing);
+    style::showOneOf(playing, playingPage_, placeholderPage_);
     if (!playing) return;
     refreshSide(state, black_, kBlackSide);
     refreshSide(state, white_, kWhiteSide);

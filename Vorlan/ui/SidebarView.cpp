@@ -214,8 +214,7 @@ QListWidget* SidebarView::buildHistoryList() {
 
 void SidebarView::refresh(const GameState& state) {
     const bool playing = state.isPlaying();
-    placeholder_->setVisible(!playing);
-    info_->setVisible(playing);
+    style::showOneOf(playing, info_, placeholder_);
     if (!playing) return;
     refreshFileRow(state);
     refreshSideAndPhase(state);

@@ -117,6 +117,13 @@ QWidget* gap(int height, QWidget* parent) {
     return gap;
 }
 
+void showOneOf(bool first, QWidget* firstWidget, QWidget* secondWidget) {
+    QWidget* shown = first ? firstWidget : secondWidget;
+    QWidget* hidden = first ? secondWidget : firstWidget;
+    hidden->setVisible(false);
+    shown->setVisible(true);
+}
+
 QHBoxLayout* centredRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -49,6 +49,10 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color = prim
 // both sides, as every element does.
 QWidget* gap(int height, QWidget* parent);
 
+// Shows one of two alternatives. The other is hidden first: while both stand, the layout asks
+// for room for both, and a window grows for good.
+void showOneOf(bool first, QWidget* firstWidget, QWidget* secondWidget);
+
 // A row that centres what it holds: a leading stretch; the caller adds the trailing one.
 QHBoxLayout* centredRow();
 

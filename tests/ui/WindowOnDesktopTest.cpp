@@ -111,6 +111,13 @@ TEST_F(WindowOnDesktopTest, PiecesStayDrawnWhereverTheBoardMoves) {
     }
 }
 
+TEST_F(WindowOnDesktopTest, StartingAGameNeverChangesTheWindowsSize) {
+    settle();
+    const QSize before = window->size();
+    startNewGame();
+    EXPECT_EQ(window->size(), before) << "the window grew for the game's panels";
+}
+
 TEST_F(WindowOnDesktopTest, SavingNeverChangesTheWindowsSize) {
     startNewGame();
     const QSize before = window->size();
