@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     endStartUp();
     vorlan::ui::style::applyAppearance(app);
-    vorlan::ui::QtFilePanels::installChineseTexts(app);
+    vorlan::ui::style::installChineseTexts(app);
 
     vorlan::ui::QtMainQueue mainQueue;
     vorlan::installMainQueue(&mainQueue);

@@ -3,6 +3,7 @@
 // very long history line and clicking after it.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,19 @@ namespace {
 void drain() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// Ends every fade at once, as if its time had passed: the window's animations, not a step of the
+// game's queue.
+void finishFades(QObject* root) {
+    for (bool running = true; running;) {
+        running = false;
+        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
+            if (animation->state() != QAbstractAnimation::Running) continue;
+            animation->setCurrentTime(animation->totalDuration());
+            running = true;
+        }
+    }
 }
 
 struct Window {
@@ -66,7 +80,7 @@ void BM_ClickToRepaint(benchmark::State& bench) {
         window.startNewGame();
         window.view.gameState()->setHistory(earlier);
         drain();
-        window.queue.advance(MainQueue::Duration(1000));  // let every fade step run
+        finishFades(&window.view);
         bench.ResumeTiming();
         QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
         drain();
@@ -105,6 +119,7 @@ void BM_LongLineLoad(benchmark::State& bench) {
         bench.PauseTiming();
         window.startNewGame();
         drain();
+        finishFades(&window.view);
         bench.ResumeTiming();
         if (!manager.loadChessBoardFromJSON(path)) {
             bench.SkipWithError("the save was refused");
@@ -136,7 +151,7 @@ void BM_LongLineClick(benchmark::State& bench) {
         bench.PauseTiming();
         manager.loadChessBoardFromJSON(path);
         drain();
-        window.queue.advance(MainQueue::Duration(1000));
+        finishFades(&window.view);
         bench.ResumeTiming();
         QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
         drain();
@@ -163,7 +178,7 @@ void BM_NewGameRefresh(benchmark::State& bench) {
             bench.SkipWithError("the turn before the new game was not played");
             return;
         }
-        window.queue.advance(MainQueue::Duration(1000));
+        finishFades(&window.view);
         bench.ResumeTiming();
         window.startNewGame();
         drain();

@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "GamePhase.h"
 #include "GameState.h"
 #include "MainQueue.h"
 #include "Types.h"
 
 namespace vorlan {
+
+// Whether a click on a square holding cellCode with target mark is taken in this phase by the
+// side to move: its own piece to select (or select again), a reachable square to move to or to
+// place on. handleSquareTap decides by it, and the board enables exactly these squares.
+bool acceptsTap(GamePhase phase, bool blackRound, Int cellCode, Int mark);
 
 // Carries every rule, turn step, automatic step, save and load on one shared GameState.
 // It keeps nothing else, so any number of managers around one state are interchangeable;

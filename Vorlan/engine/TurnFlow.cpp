@@ -3,6 +3,19 @@
 
 namespace vorlan {
 
+bool acceptsTap(GamePhase phase, bool blackRound, Int cellCode, Int mark) {
+    const bool ownPiece = cellCode == sideOf(blackRound).piece;
+    switch (phase) {
+        case GamePhase::selectPiece:
+            return ownPiece;
+        case GamePhase::movePiece:
+            return mark == mark::reachable || ownPiece;
+        case GamePhase::placeArrow:
+            return mark == mark::reachable;
+    }
+    return false;
+}
+
 void GameManager::handleSquareTap(Int row, Int column) const {
     GameState& state = *gameState_;
     // The board never sends such a square; ignoring it keeps every access on the board.
@@ -13,11 +26,13 @@ void GameManager::handleSquareTap(Int row, Int column) const {
     if (side.autoOperate(state)) return;
 
     const Square tapped{row, column};
-    const Int ownPiece = side.piece;
-    switch (state.gamePhase()) {
+    const GamePhase phase = state.gamePhase();
+    // A select step counts black's round even for a square it then ignores.
+    if (phase == GamePhase::selectPiece && black) state.incrementRoundNum();
+    if (!acceptsTap(phase, black, state.chessBoardCell(tapped), state.availableMovesCell(tapped)))
+        return;
+    switch (phase) {
         case GamePhase::selectPiece:
-            if (black) state.incrementRoundNum();
-            if (state.chessBoardCell(tapped) != ownPiece) return;
             state.setSelectedPiece(tapped);
             calculateAvailableMoves(tapped);
             state.setGamePhase(GamePhase::movePiece);
@@ -31,7 +46,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
                 moveSelectedPiece(*selected, tapped);
                 addHistory("移动棋子到 " + squareText(tapped));
                 scheduleManualHandOver(black);
-            } else if (state.chessBoardCell(tapped) == ownPiece) {
+            } else {
                 state.setSelectedPiece(tapped);
                 calculateAvailableMoves(tapped);
                 addHistory("重新选择了棋子 " + squareText(tapped));
@@ -40,7 +55,6 @@ void GameManager::handleSquareTap(Int row, Int column) const {
         }
 
         case GamePhase::placeArrow:
-            if (state.availableMovesCell(tapped) != mark::reachable) return;
             state.setChessBoardCell(tapped, side.obstacle);
             addHistory("放置障碍物在 " + squareText(tapped));
             if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);

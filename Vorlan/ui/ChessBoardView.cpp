@@ -105,9 +105,11 @@ QWidget* ChessBoardView::makeFramedSquares(QWidget* parent) {
     return framed;
 }
 
-void ChessBoardView::setValues(const Board& chessBoard, bool blackRound, GamePhase gamePhase,
-                               const Board& availableMoves) {
-    for (auto* row : rows_) row->setValues(chessBoard, blackRound, gamePhase, availableMoves);
+void ChessBoardView::refresh(const GameState& state) {
+    const Board& chessBoard = state.chessBoard();
+    const Board& availableMoves = state.availableMoves();
+    for (auto* row : rows_)
+        row->setValues(chessBoard, state.blackRound(), state.gamePhase(), availableMoves);
 }
 
 ChessSquareView* ChessBoardView::square(Int row, Int column) const {

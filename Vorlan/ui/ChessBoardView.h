@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "GamePhase.h"
+#include "GameState.h"
 #include "Types.h"
 
 class QLabel;
@@ -27,8 +27,8 @@ class ChessBoardView : public QWidget {
 
     explicit ChessBoardView(SquareTap onSquareTap, QWidget* parent = nullptr);
 
-    void setValues(const Board& chessBoard, bool blackRound, GamePhase gamePhase,
-                   const Board& availableMoves);
+    // Shows the board, the side to move, the phase and the target marks of the state.
+    void refresh(const GameState& state);
     ChessSquareView* square(Int row, Int column) const;
     QLabel* columnLabel(Int column) const { return columnLabels_[column]; }
     QLabel* rowLabel(Int row) const { return rowLabels_[row]; }

@@ -2,50 +2,38 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
+#include <QPauseAnimation>
 #include <QPushButton>
 #include <QVariantAnimation>
 #include <array>
-#include <chrono>
 
-#include "MainQueue.h"
+#include "GameManager.h"
 #include "Side.h"
+#include "SideLook.h"
 #include "Style.h"
 #include "Symbols.h"
+#include "Text.h"
 
 namespace vorlan::ui {
 
 namespace {
 
-const char* symbolFor(Int value) {
-    switch (value) {
-        case cell::blackPiece:
-            return "person.fill";
-        case cell::whitePiece:
-            return "person";
-        case cell::blackObstacle:
-            return "nosign.app.fill";
-        case cell::whiteObstacle:
-            return "nosign.app";
-        default:
-            return nullptr;
+// The symbol drawn for a cell code; empty for an empty square.
+QString symbolFor(Int value) {
+    for (const Side* side : kSides) {
+        if (value == side->piece) return lookOf(side->black).piece;
+        if (value == side->obstacle) return lookOf(side->black).obstacle;
     }
+    return {};
 }
 
 // What a screen reader says stands on the square.
 QString standsOn(Int value) {
-    switch (value) {
-        case cell::blackPiece:
-            return QStringLiteral("黑方棋子");
-        case cell::whitePiece:
-            return QStringLiteral("白方棋子");
-        case cell::blackObstacle:
-            return QStringLiteral("黑方障碍");
-        case cell::whiteObstacle:
-            return QStringLiteral("白方障碍");
-        default:
-            return QStringLiteral("空");
+    for (const Side* side : kSides) {
+        if (value == side->piece) return qt(side->text) + QStringLiteral("棋子");
+        if (value == side->obstacle) return qt(side->text) + QStringLiteral("障碍");
     }
+    return QStringLiteral("空");
 }
 
 // The four images, drawn once and shared by all 64 squares; a refresh only hands them out.
@@ -65,15 +53,13 @@ void dropImages() {
 }
 
 QPixmap imageFor(Int value, qreal devicePixelRatio) {
-    const char* symbol = symbolFor(value);
-    if (!symbol) return {};
+    if (symbolFor(value).isEmpty()) return {};
     ImageCache& cache = imageCache();
     if (cache.devicePixelRatio != devicePixelRatio) {
         if (cache.devicePixelRatio == 0) qAddPostRoutine(dropImages);
         for (Int code = cell::blackPiece; code <= cell::whiteObstacle; ++code) {
-            cache.images[code - 1] =
-                symbolPixmap(QString::fromLatin1(symbolFor(code)), ChessSquareView::kImageSize,
-                             style::primary(), devicePixelRatio);
+            cache.images[code - 1] = symbolPixmap(symbolFor(code), ChessSquareView::kImageSize,
+                                                  style::primary(), devicePixelRatio);
         }
         cache.devicePixelRatio = devicePixelRatio;
     }
@@ -95,6 +81,7 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
     setFixedSize(kSize, kSize);
 
     button_ = new QPushButton(this);
+    button_->setObjectName(QStringLiteral("clickArea"));
     // Widgets sit on whole pixels: 3 to 77 are exactly the points inside the 2.5 px rim.
     const int clickInset = (kSize - kClickAreaSize + 1) / 2;
     button_->setGeometry(clickInset, clickInset, kClickAreaSize, kClickAreaSize);
@@ -105,12 +92,17 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
     });
 
     fade_ = new QVariantAnimation(this);
+    fade_->setObjectName(QStringLiteral("fade"));
     fade_->setDuration(kFadeMs);
     fade_->setEasingCurve(QEasingCurve::InOutQuad);
     QObject::connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         opacity_ = value.toReal();
         update(imageRect());
     });
+    // The turn back 0.15 s into a fade, on the window's animation clock, not the game's queue.
+    turnBack_ = new QPauseAnimation(kFadeInDelayMs, this);
+    QObject::connect(turnBack_, &QAbstractAnimation::finished, this,
+                     [this] { setShowContent(true); });
 
     fill_ = getSquareColor();
     button_->setEnabled(isInteractive());
@@ -144,16 +136,7 @@ QColor ChessSquareView::getSquareColor() const {
 }
 
 bool ChessSquareView::isInteractive() const {
-    const bool ownPiece = value_ == sideOf(blackRound_).piece;
-    switch (gamePhase_) {
-        case GamePhase::selectPiece:
-            return ownPiece;
-        case GamePhase::movePiece:
-            return mark_ == mark::reachable || ownPiece;
-        case GamePhase::placeArrow:
-            return mark_ == mark::reachable;
-    }
-    return false;
+    return acceptsTap(gamePhase_, blackRound_, value_, mark_);
 }
 
 void ChessSquareView::paintEvent(QPaintEvent*) {
@@ -198,12 +181,10 @@ void ChessSquareView::showValue() {
 }
 
 void ChessSquareView::startFade() {
+    // A change while the image is still fading out turns back with the first one.
+    if (!showContent_) return;
     setShowContent(false);
-    // The square may be gone by then (a closed window); the step then does nothing.
-    mainQueue().asyncAfter(std::chrono::milliseconds(kFadeInDelayMs),
-                           [square = QPointer<ChessSquareView>(this)] {
-                               if (square) square->setShowContent(true);
-                           });
+    turnBack_->start();
 }
 
 void ChessSquareView::setShowContent(bool shown) {

@@ -9,15 +9,16 @@
 #include "Types.h"
 
 class QPushButton;
+class QAbstractAnimation;
 class QVariantAnimation;
 
 namespace vorlan::ui {
 
 // One 80 x 80 square of the board: its fill, its border, the image of what stands on it and a
-// 75 x 75 click area enabled when the phase accepts the square. A change of the cell code fades
-// the image out and in again. The square paints the image itself, at the animated opacity: an
-// opacity effect would cache a picture at the square's old place, and the board moves whenever
-// the window's height changes.
+// 75 x 75 click area (the child button "clickArea") enabled when the phase accepts the square. A
+// change of the cell code fades the image out and in again (the child animation "fade"). The
+// square paints the image itself, at the animated opacity: an opacity effect would cache a
+// picture at the square's old place, and the board moves whenever the window's height changes.
 class ChessSquareView : public QWidget {
   public:
     static constexpr int kSize = 80;
@@ -37,22 +38,14 @@ class ChessSquareView : public QWidget {
 
     // The fill: the mark's colour, else the checkerboard's.
     QColor getSquareColor() const;
-    // Whether the current phase accepts a click on this square.
-    bool isInteractive() const;
-
-    bool showContent() const { return showContent_; }
-    qreal imageOpacity() const { return opacity_; }
-    QPushButton* button() const { return button_; }
-    // The image drawn for the cell code; null on an empty square.
-    const QPixmap& image() const { return image_; }
-    bool hasImage() const { return !image_.isNull(); }
-    QVariantAnimation* fadeAnimation() const { return fade_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Whether the current phase accepts a click on this square.
+    bool isInteractive() const;
     void showValue();
     void startFade();
     void setShowContent(bool shown);
@@ -75,6 +68,7 @@ class ChessSquareView : public QWidget {
 
     QPushButton* button_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
+    QAbstractAnimation* turnBack_ = nullptr;
 };
 
 }  // namespace vorlan::ui

@@ -1,6 +1,7 @@
 #include "ContentView.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -38,15 +39,21 @@ ContentView::ContentView(std::shared_ptr<GameState> gameState, QWidget* parent)
     auto* left = new QVBoxLayout(leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(style::kSpacing);
-    sidebar_ = new SidebarView(gameState_, leftColumn);
-    menu_ = new MainMenuView(gameState_, gameManager(), leftColumn);
+    sidebar_ = new SidebarView(leftColumn);
+    menu_ = new MainMenuView(gameManager(), leftColumn);
     left->addWidget(sidebar_, 1);
     left->addWidget(style::makeLine(Qt::Horizontal, style::gray(0.3), leftColumn));
     left->addWidget(menu_);
 
     board_ = new ChessBoardView(
         [state = gameState_](Int r, Int c) { GameManager(state).handleSquareTap(r, c); }, this);
-    right_ = new RightView(gameState_, gameManager(), this);
+    right_ = new RightView(gameManager(), this);
+
+    // Named for screen readers' trees and for whoever inspects the window.
+    sidebar_->setObjectName(QStringLiteral("sidebar"));
+    menu_->setObjectName(QStringLiteral("menu"));
+    board_->setObjectName(QStringLiteral("board"));
+    right_->setObjectName(QStringLiteral("right"));
 
     row->addWidget(leftColumn);
     row->addWidget(paddedVerticalLine(this));
@@ -55,6 +62,8 @@ ContentView::ContentView(std::shared_ptr<GameState> gameState, QWidget* parent)
     row->addWidget(right_);
 
     subscription_ = gameState_->subscribe([this] { scheduleRefresh(); });
+    // The views show nothing of their own until they are handed the state, here and then in
+    // every queued refresh.
     refresh();
 }
 
@@ -70,17 +79,38 @@ void ContentView::scheduleRefresh() {
 
 void ContentView::refresh() {
     refreshPending_ = false;
-    ++refreshCount_;
-    const GameState& state = *gameState_;
-    sidebar_->refresh();
-    menu_->refresh();
-    board_->setValues(state.chessBoard(), state.blackRound(), state.gamePhase(),
-                      state.availableMoves());
-    right_->refresh();
+    showValues(*gameState_);
+}
+
+void ContentView::takeTheSizeOfAGameInPlay() {
+    // A game's panels are taller than the placeholders, so a window made for the placeholders
+    // would grow by itself at the first new game or load. The views are shown a game in play,
+    // the window takes its size, and then they are handed the real state again.
+    GameState inPlay;
+    inPlay.setIsPlaying(true);
+    inPlay.setUnsavable(false);  // the menu's longest state: quick save and save-as both shown
+    showValues(inPlay);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // nested layouts settle
+    layout()->activate();
+    resize(minimumSizeHint());
+    showValues(*gameState_);
+}
+
+void ContentView::showValues(const GameState& state) {
+    sidebar_->refresh(state);
+    menu_->refresh(state);
+    board_->refresh(state);
+    right_->refresh(state);
 }
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!sizedForPlay_) {
+        sizedForPlay_ = true;
+        // Measured once shown, on its screen (sizes taken before differ by a pixel). A game
+        // already in play has its panels shown and needs nothing more.
+        if (!gameState_->isPlaying()) takeTheSizeOfAGameInPlay();
+    }
     applyWindowCaption();
 }
 

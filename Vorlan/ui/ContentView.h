@@ -26,13 +26,6 @@ class ContentView : public QWidget {
     static const QString kWindowCaption;
 
     const std::shared_ptr<GameState>& gameState() const { return gameState_; }
-    // Refreshes run so far; a burst of notifications gives one.
-    int refreshCount() const { return refreshCount_; }
-
-    SidebarView* sidebarView() const { return sidebar_; }
-    MainMenuView* mainMenuView() const { return menu_; }
-    ChessBoardView* chessBoardView() const { return board_; }
-    RightView* rightView() const { return right_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -43,12 +36,14 @@ class ContentView : public QWidget {
     GameManager gameManager() const { return GameManager(gameState_); }
     void scheduleRefresh();
     void refresh();
+    void showValues(const GameState& state);
+    void takeTheSizeOfAGameInPlay();
     void applyWindowCaption();
 
     std::shared_ptr<GameState> gameState_;
     GameState::Subscription subscription_;
     bool refreshPending_ = false;
-    int refreshCount_ = 0;
+    bool sizedForPlay_ = false;
 
     SidebarView* sidebar_ = nullptr;
     MainMenuView* menu_ = nullptr;

@@ -34,10 +34,8 @@ constexpr int kButtonGap = 15;
 
 }  // namespace
 
-MainMenuView::MainMenuView(std::shared_ptr<GameState> gameState, GameManager gameManager,
-                           QWidget* parent)
+MainMenuView::MainMenuView(GameManager gameManager, QWidget* parent)
     : QWidget(parent),
-      gameState_(std::move(gameState)),
       gameManager_(std::move(gameManager)),
       quitHandler_([] { QCoreApplication::quit(); }) {
     auto* column = new QVBoxLayout(this);
@@ -46,15 +44,14 @@ MainMenuView::MainMenuView(std::shared_ptr<GameState> gameState, GameManager gam
     buildHeading();
     buildButtons();
     newGameAlert_ =
-        makeAlert(QStringLiteral("舍弃当前棋局并创建新棋局？"),
+        makeAlert(QStringLiteral("newGameAlert"), QStringLiteral("舍弃当前棋局并创建新棋局？"),
                   QStringLiteral("当前棋局尚未保存，是否继续创建新游戏？"), &MainMenuView::newGame);
-    loadAlert_ = makeAlert(QStringLiteral("舍弃当前棋局并读取？"),
+    loadAlert_ = makeAlert(QStringLiteral("loadAlert"), QStringLiteral("舍弃当前棋局并读取？"),
                            QStringLiteral("当前棋局尚未保存，是否继续读取其他棋局？"),
                            &MainMenuView::loadGame);
     quitAlert_ =
-        makeAlert(QStringLiteral("舍弃当前棋局并退出？"),
+        makeAlert(QStringLiteral("quitAlert"), QStringLiteral("舍弃当前棋局并退出？"),
                   QStringLiteral("当前棋局尚未保存，是否继续退出？"), &MainMenuView::quitGame);
-    refresh();
 }
 
 void MainMenuView::buildHeading() {
@@ -62,14 +59,16 @@ void MainMenuView::buildHeading() {
     column->addWidget(style::gap(50, this));
 
     QHBoxLayout* title = style::centredRow();
-    title->addWidget(new SymbolLabel("list.bullet", kHeadingSize, style::primary(), this));
+    title->addWidget(
+        new SymbolLabel(QStringLiteral("list.bullet"), kHeadingSize, style::primary(), this));
     title->addWidget(style::label(QStringLiteral("Amazon棋 菜单"), style::text(kHeadingSize),
                                   style::primary(), this));
     title->addStretch();
     column->addLayout(title);
 
     QHBoxLayout* info = style::centredRow();
-    info->addWidget(new SymbolLabel("info", kHeadingSize, style::secondary(), this));
+    info->addWidget(
+        new SymbolLabel(QStringLiteral("info"), kHeadingSize, style::secondary(), this));
     auto* captions = new QVBoxLayout;
     captions->setSpacing(style::kSpacing);
     for (const QString& line : {QStringLiteral("亚马逊棋 · 8×8 棋盘"),
@@ -84,9 +83,10 @@ void MainMenuView::buildHeading() {
 
 void MainMenuView::buildButtons() {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    const auto add = [&](const QString& title, const QString& icon, std::function<void()> action,
-                         bool disabled) {
+    const auto add = [&](const QString& name, const QString& title, const QString& icon,
+                         std::function<void()> action, bool disabled) {
         auto* button = new MenuButtonView(title, icon, std::move(action), disabled, this);
+        button->setObjectName(name);
         column->addWidget(button, 0, Qt::AlignHCenter);
         return button;
     };
@@ -99,33 +99,36 @@ void MainMenuView::buildButtons() {
 
     gap(kButtonGap);
     newGame_ = add(
-        QStringLiteral("新游戏"), QStringLiteral("plus"),
+        QStringLiteral("newGame"), QStringLiteral("新游戏"), QStringLiteral("plus"),
         [this] { runOrConfirm(newGameAlert_, &MainMenuView::newGame); }, false);
     gap(kButtonGap);
     saved_ = add(
-        QStringLiteral("已保存"), saveIcon, [this] { quickSave(); }, true);
+        QStringLiteral("saved"), QStringLiteral("已保存"), saveIcon, [this] { quickSave(); }, true);
     quickSave_ = add(
-        QStringLiteral("快速保存"), saveIcon, [this] { quickSave(); }, false);
+        QStringLiteral("quickSave"), QStringLiteral("快速保存"), saveIcon, [this] { quickSave(); },
+        false);
     quickSaveGap_ = gap(kButtonGap);
     saveAs_ = add(
-        QStringLiteral("另存为"), QStringLiteral("document.badge.plus"), [this] { saveGame(); },
-        false);
+        QStringLiteral("saveAs"), QStringLiteral("另存为"), QStringLiteral("document.badge.plus"),
+        [this] { saveGame(); }, false);
     saveGroupGap_ = gap(kButtonGap);
     load_ = add(
-        QStringLiteral("读取"), QStringLiteral("folder"),
+        QStringLiteral("load"), QStringLiteral("读取"), QStringLiteral("folder"),
         [this] { runOrConfirm(loadAlert_, &MainMenuView::loadGame); }, false);
     gap(kButtonGap);
     quit_ = add(
-        QStringLiteral("退出全部"), QStringLiteral("xmark"),
+        QStringLiteral("quit"), QStringLiteral("退出全部"), QStringLiteral("xmark"),
         [this] { runOrConfirm(quitAlert_, &MainMenuView::quitGame); }, false);
     // The empty element the menu leaves under itself in the column.
     gap(20);
 }
 
-MainMenuView::Alert MainMenuView::makeAlert(const QString& title, const QString& message,
+MainMenuView::Alert MainMenuView::makeAlert(const QString& name, const QString& title,
+                                            const QString& message,
                                             void (MainMenuView::*onProceed)()) {
     Alert alert;
     alert.box = new QMessageBox(this);
+    alert.box->setObjectName(name);
     alert.box->setIcon(QMessageBox::Warning);
     alert.box->setWindowTitle(title);
     alert.box->setText(title);
@@ -150,21 +153,20 @@ MainMenuView::Alert MainMenuView::makeAlert(const QString& title, const QString&
 
 void MainMenuView::runOrConfirm(const Alert& alert, void (MainMenuView::*operation)()) {
     // Read at the click, so a change not yet redrawn is never lost without asking.
-    if (gameState_->unsavable())
+    if (gameManager_.gameState().unsavable())
         (this->*operation)();
     else
         alert.box->open();
 }
 
 bool MainMenuView::mayCloseWindow() {
-    const GameState& state = *gameState_;
+    const GameState& state = gameManager_.gameState();
     if (quitConfirmed_ || !state.isPlaying() || state.unsavable()) return true;
     quitAlert_.box->open();
     return false;
 }
 
-void MainMenuView::refresh() {
-    const GameState& state = *gameState_;
+void MainMenuView::refresh(const GameState& state) {
     const bool playing = state.isPlaying();
     const bool saved = state.unsavable();
     // Hide before showing: a widget shown while the others still stand makes the layout ask
@@ -185,7 +187,7 @@ void MainMenuView::refresh() {
 
 void MainMenuView::newGame() {
     gameManager_.initializeChessBoard();
-    GameState& state = *gameState_;
+    GameState& state = gameManager_.gameState();
     state.setIsPlaying(true);
     state.setUnsavable(false);
     state.setWithFile(false);
@@ -193,7 +195,8 @@ void MainMenuView::newGame() {
 }
 
 void MainMenuView::quickSave() {
-    if (gameManager_.saveChessBoardToJSON(gameState_->currentUrl())) gameState_->setUnsavable(true);
+    GameState& state = gameManager_.gameState();
+    if (gameManager_.saveChessBoardToJSON(state.currentUrl())) state.setUnsavable(true);
 }
 
 void MainMenuView::saveGame() {

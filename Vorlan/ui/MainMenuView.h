@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 #include "GameManager.h"
 #include "GameState.h"
@@ -20,11 +19,11 @@ class MenuButtonView;
 // Every button and alert is made once and kept; a refresh only shows, hides and enables them.
 class MainMenuView : public QWidget {
   public:
-    MainMenuView(std::shared_ptr<GameState> gameState, GameManager gameManager,
-                 QWidget* parent = nullptr);
+    // The manager serves the buttons' actions only; what the menu shows comes from refresh.
+    explicit MainMenuView(GameManager gameManager, QWidget* parent = nullptr);
 
     // Shows the stored values of the state.
-    void refresh();
+    void refresh(const GameState& state);
 
     // The window is being closed: true when nothing is unsaved and it may close at once;
     // otherwise the quit alert comes up, and its "继续" quits as "退出全部" does.
@@ -32,17 +31,6 @@ class MainMenuView : public QWidget {
 
     // What "退出全部" finally does; the application's quit unless a test puts its own.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
-
-    MenuButtonView* newGameButton() const { return newGame_; }
-    MenuButtonView* savedButton() const { return saved_; }
-    MenuButtonView* quickSaveButton() const { return quickSave_; }
-    MenuButtonView* saveAsButton() const { return saveAs_; }
-    MenuButtonView* loadButton() const { return load_; }
-    MenuButtonView* quitButton() const { return quit_; }
-
-    QMessageBox* newGameAlert() const { return newGameAlert_.box; }
-    QMessageBox* loadAlert() const { return loadAlert_.box; }
-    QMessageBox* quitAlert() const { return quitAlert_.box; }
 
   private:
     struct Alert {
@@ -52,7 +40,7 @@ class MainMenuView : public QWidget {
 
     void buildHeading();
     void buildButtons();
-    Alert makeAlert(const QString& title, const QString& message,
+    Alert makeAlert(const QString& name, const QString& title, const QString& message,
                     void (MainMenuView::*onProceed)());
     // Runs the operation at once when nothing is unsaved, otherwise asks first.
     void runOrConfirm(const Alert& alert, void (MainMenuView::*operation)());
@@ -63,7 +51,6 @@ class MainMenuView : public QWidget {
     void loadGame();
     void quitGame();
 
-    std::shared_ptr<GameState> gameState_;
     GameManager gameManager_;
     std::function<void()> quitHandler_;
     bool quitConfirmed_ = false;

@@ -13,10 +13,15 @@
 
 namespace vorlan::ui {
 
-ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& title,
-                                         const QString& description, double lower, double upper,
-                                         double step, QWidget* parent)
-    : QWidget(parent), value_(std::move(value)), lower_(lower), upper_(upper), step_(step) {
+ParameterSliderView::ParameterSliderView(GameManager gameManager, SideProperty<double> value,
+                                         const QString& title, const QString& description,
+                                         double lower, double upper, double step, QWidget* parent)
+    : QWidget(parent),
+      gameManager_(std::move(gameManager)),
+      value_(value),
+      lower_(lower),
+      upper_(upper),
+      step_(step) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(style::kSpacing);
@@ -24,7 +29,9 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(style::kSpacing);
     title_ = style::label(title, style::headline(), style::primary(), this);
+    title_->setObjectName(QStringLiteral("title"));
     valueText_ = style::label(QString(), style::headline(), style::blue(), this);
+    valueText_->setObjectName(QStringLiteral("value"));
     valueText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleRow->addWidget(title_);
     titleRow->addStretch(1);
@@ -32,6 +39,7 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     column->addLayout(titleRow);
 
     slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("slider"));
     slider_->setRange(0, positionFor(upper_));
     slider_->setAccessibleName(title);
     QPalette accent = slider_->palette();
@@ -42,13 +50,14 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     column->addWidget(slider_);
 
     description_ = style::label(description, style::caption(), style::secondary(), this);
+    description_->setObjectName(QStringLiteral("description"));
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(description_);
 
     // A refresh moves the handle under a signal blocker, so only the user's moves get here.
     connect(slider_, &QSlider::valueChanged, this,
-            [this](int position) { value_.set(valueAt(position)); });
+            [this](int position) { write(valueAt(position)); });
     // A stored value outside the range shows at the nearer end; pressing the handle, or a key
     // or click that leaves the handle where it is, moves no position, so it writes the value
     // shown here instead.
@@ -56,11 +65,10 @@ ParameterSliderView::ParameterSliderView(DoubleBinding value, const QString& tit
     connect(slider_, &QSlider::actionTriggered, this, [this] {
         if (slider_->sliderPosition() == slider_->value()) writeShownIfOutOfRange();
     });
-    refresh();
 }
 
-void ParameterSliderView::refresh() {
-    const double value = value_.get();
+void ParameterSliderView::refresh(const GameState& state) {
+    const double value = value_(state);
     const QString text = formatted(value);
     valueText_->setText(text);
     valueText_->setAccessibleName(text);
@@ -81,10 +89,15 @@ void ParameterSliderView::resizeEvent(QResizeEvent* event) {
     if (description_->minimumHeight() != needed) description_->setMinimumHeight(needed);
 }
 
+void ParameterSliderView::write(double value) {
+    value_.write(gameManager_.gameState(), value);
+}
+
 void ParameterSliderView::writeShownIfOutOfRange() {
-    const double stored = value_.get();
+    // Read at the touch, as a value not yet redrawn must not be lost.
+    const double stored = value_(gameManager_.gameState());
     if (stored >= lower_ && stored <= upper_) return;
-    value_.set(valueAt(slider_->sliderPosition()));
+    write(valueAt(slider_->sliderPosition()));
 }
 
 QString ParameterSliderView::formatted(double value) {

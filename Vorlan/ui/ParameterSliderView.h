@@ -2,18 +2,15 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
+
+#include "GameManager.h"
+#include "GameState.h"
+#include "Side.h"
 
 class QLabel;
 class QSlider;
 
 namespace vorlan::ui {
-
-// A getter and setter pair on one GameState property, handed to a control.
-struct DoubleBinding {
-    std::function<double()> get;
-    std::function<void(double)> set;
-};
 
 // One evaluation factor: its title with the value at the right end, a slider over the range in
 // whole steps, and a wrapped description. The value lives in the state only; the slider writes
@@ -21,18 +18,16 @@ struct DoubleBinding {
 // back, so a value below the range stays as it is until the user touches the slider.
 class ParameterSliderView : public QWidget {
   public:
-    ParameterSliderView(DoubleBinding value, const QString& title, const QString& description,
-                        double lower, double upper, double step, QWidget* parent = nullptr);
+    // The manager serves the slider's writes only; what it shows comes from refresh.
+    ParameterSliderView(GameManager gameManager, SideProperty<double> value, const QString& title,
+                        const QString& description, double lower, double upper, double step,
+                        QWidget* parent = nullptr);
 
-    void refresh();
+    void refresh(const GameState& state);
 
     // "%.1f", as the value text shows it.
     static QString formatted(double value);
 
-    QLabel* titleLabel() const { return title_; }
-    QLabel* valueLabel() const { return valueText_; }
-    QSlider* slider() const { return slider_; }
-    QLabel* descriptionLabel() const { return description_; }
     double lower() const { return lower_; }
     double upper() const { return upper_; }
     double step() const { return step_; }
@@ -43,9 +38,11 @@ class ParameterSliderView : public QWidget {
   private:
     int positionFor(double value) const;
     double valueAt(int position) const;
+    void write(double value);
     void writeShownIfOutOfRange();
 
-    DoubleBinding value_;
+    GameManager gameManager_;
+    SideProperty<double> value_;
     double lower_;
     double upper_;
     double step_;

@@ -6,21 +6,15 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <memory>
 
 #include "Style.h"
+#include "Text.h"
 
 namespace vorlan::ui {
 
 namespace {
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QStringList nameFilters(const std::vector<ContentType>& types) {
     QStringList filters;
     for (ContentType type : types) {
@@ -40,16 +34,6 @@ void addMessage(QFileDialog* dialog, const QString& message) {
     grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 }  // namespace
-
-void QtFilePanels::installChineseTexts(QCoreApplication& app) {
-    auto* texts = new QTranslator(&app);
-    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(texts);
-    } else {
-        delete texts;
-    }
-}
 
 QString QtFilePanels::startFolder(const std::optional<std::string>& boundFile) {
     if (boundFile && !boundFile->empty()) {

@@ -9,7 +9,6 @@
 
 #include "FilePanels.h"
 
-class QCoreApplication;
 class QFileDialog;
 
 namespace vorlan::ui {
@@ -19,7 +18,6 @@ namespace vorlan::ui {
 class QtFilePanels : public FilePanels {
   public:
     explicit QtFilePanels(QWidget* window = nullptr) : window_(window) {}
-    void setWindow(QWidget* window) { window_ = window; }
 
     // The file the game is bound to, if any; the panels start in its folder.
     using BoundFile = std::function<std::optional<std::string>()>;
@@ -28,10 +26,6 @@ class QtFilePanels : public FilePanels {
     // Where both panels start: the bound file's folder when it still exists, else the user's
     // documents folder, else the home folder; never the process's working directory.
     static QString startFolder(const std::optional<std::string>& boundFile);
-
-    // The window speaks Chinese, so the dialogs' own buttons and labels should too; they stay
-    // English where Qt's translations are not installed.
-    static void installChineseTexts(QCoreApplication& app);
 
     void beginSavePanel(const SavePanelSettings& settings, Completion completion) override;
     void beginOpenPanel(const OpenPanelSettings& settings, Completion completion) override;

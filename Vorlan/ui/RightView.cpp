@@ -7,12 +7,13 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <array>
 
 #include "DesktopControls.h"
 #include "ParameterSettingsView.h"
+#include "SideLook.h"
 #include "Style.h"
 #include "SymbolLabel.h"
+#include "Text.h"
 
 namespace vorlan::ui {
 
@@ -38,43 +39,15 @@ QHBoxLayout* insetRow(QWidget* row) {
     return layout;
 }
 
-struct FactorAccessors {
-    double (GameState::*get)() const;
-    void (GameState::*set)(double);
-};
-
-// A side's four factors in the panel's order: control, safety, surround, center.
-const std::array<FactorAccessors, 4>& factorAccessors(bool black) {
-    static const std::array<FactorAccessors, 4> blacks{{
-        {&GameState::blackControlFactor, &GameState::setBlackControlFactor},
-        {&GameState::blackSafetyFactor, &GameState::setBlackSafetyFactor},
-        {&GameState::blackSurroundFactor, &GameState::setBlackSurroundFactor},
-        {&GameState::blackCenterFactor, &GameState::setBlackCenterFactor},
-    }};
-    static const std::array<FactorAccessors, 4> whites{{
-        {&GameState::whiteControlFactor, &GameState::setWhiteControlFactor},
-        {&GameState::whiteSafetyFactor, &GameState::setWhiteSafetyFactor},
-        {&GameState::whiteSurroundFactor, &GameState::setWhiteSurroundFactor},
-        {&GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor},
-    }};
-    return black ? blacks : whites;
-}
-
-DoubleBinding bindFactor(const std::shared_ptr<GameState>& state, FactorAccessors factor) {
-    return {[state, get = factor.get] { return ((*state).*get)(); },
-            [state, set = factor.set](double value) { ((*state).*set)(value); }};
-}
-
 }  // namespace
 
 const QStringList& RightView::options() {
-    static const QStringList names{QString::fromStdString(kRandomStrategy),
-                                   QString::fromStdString(kMonteCarloStrategy)};
+    static const QStringList names{qt(kRandomStrategy), qt(kMonteCarloStrategy)};
     return names;
 }
 
-RightView::RightView(std::shared_ptr<GameState> gameState, GameManager gameManager, QWidget* parent)
-    : QWidget(parent), gameState_(std::move(gameState)), gameManager_(std::move(gameManager)) {
+RightView::RightView(GameManager gameManager, QWidget* parent)
+    : QWidget(parent), gameManager_(std::move(gameManager)) {
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +57,6 @@ RightView::RightView(std::shared_ptr<GameState> gameState, GameManager gameManag
     playingPage_ = makePlayingPage();
     column->addWidget(placeholderPage_, 1);
     column->addWidget(playingPage_, 1);
-    refresh();
 }
 
 QWidget* RightView::makePlaceholderPage() {
@@ -94,8 +66,9 @@ QWidget* RightView::makePlaceholderPage() {
     // its polish.
     layout->setContentsMargins(style::kPadding, style::kPadding, style::kPadding, 0);
     layout->setSpacing(0);
-    placeholder_ = style::label(QString::fromUtf8("开始游戏以展示自动操作选项……"),
+    placeholder_ = style::label(QStringLiteral("开始游戏以展示自动操作选项……"),
                                 style::text(25, QFont::Medium), style::secondary(), page);
+    placeholder_->setObjectName(QStringLiteral("placeholder"));
     placeholder_->setWordWrap(true);
     placeholder_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(placeholder_);
@@ -109,9 +82,11 @@ QWidget* RightView::makePlayingPage() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::kSpacing);
     header_ = makeHeader(page);
+    header_->setObjectName(QStringLiteral("header"));
     layout->addWidget(header_);
 
     scrollArea_ = new QScrollArea(page);
+    scrollArea_->setObjectName(QStringLiteral("scrollArea"));
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -135,7 +110,7 @@ QWidget* RightView::makeHeader(QWidget* parent) {
     title->setContentsMargins(0, 12, 0, 0);
     title->setSpacing(style::kSpacing);
     title->addWidget(new SymbolLabel(QStringLiteral("command"), 25, style::primary(), header));
-    title->addWidget(style::label(QString::fromUtf8("自动下棋控制面板"), style::text(25),
+    title->addWidget(style::label(QStringLiteral("自动下棋控制面板"), style::text(25),
                                   style::primary(), header));
     layout->addLayout(title);
     layout->setAlignment(title, Qt::AlignHCenter);
@@ -148,48 +123,45 @@ QWidget* RightView::makeScrollContent() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::kSpacing);
-    buildSide(black_, true, content);
+    buildSide(black_, kBlackSide, content);
     layout->addWidget(insetDivider(content));
-    buildSide(white_, false, content);
+    buildSide(white_, kWhiteSide, content);
     layout->addStretch(1);
     return content;
 }
 
-void RightView::buildSide(Side& side, bool black, QWidget* parent) {
+void RightView::buildSide(SideControls& controls, const Side& side, QWidget* parent) {
     auto* layout = static_cast<QVBoxLayout*>(parent->layout());
-    layout->addWidget(makeSwitchRow(side, black, parent), 0, Qt::AlignHCenter);
-    layout->addWidget(makeStrategyRow(side, black, parent));
-    layout->addWidget(makePanel(side, black, parent));
+    layout->addWidget(makeSwitchRow(controls, side, parent), 0, Qt::AlignHCenter);
+    layout->addWidget(makeStrategyRow(controls, side, parent));
+    layout->addWidget(makePanel(controls, side, parent));
 }
 
-QWidget* RightView::makeSwitchRow(Side& side, bool black, QWidget* parent) {
+QWidget* RightView::makeSwitchRow(SideControls& controls, const Side& side, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = insetRow(row);
-    const QString label = QString::fromUtf8(black ? "黑方自动下棋" : "白方自动下棋");
-    layout->addWidget(new SymbolLabel(
-        black ? QStringLiteral("command.circle.fill") : QStringLiteral("command.circle"),
-        kRowIconSize, style::primary(), row));
-    side.toggle = new QCheckBox(label, row);
-    side.toggle->setAccessibleName(label);
-    layout->addWidget(side.toggle);
-    void (GameState::*set)(bool) =
-        black ? &GameState::setBlackAutoOperate : &GameState::setWhiteAutoOperate;
+    const SideLook& look = lookOf(side.black);
+    layout->addWidget(new SymbolLabel(look.autoOperateSymbol, kRowIconSize, style::primary(), row));
+    controls.toggle = new QCheckBox(look.autoOperateLabel, row);
+    controls.toggle->setAccessibleName(look.autoOperateLabel);
+    controls.toggle->setObjectName(qt(side.name) + QStringLiteral("AutoOperate"));
+    layout->addWidget(controls.toggle);
     // The switch's own change handler: it runs after the new value is stored, once per change,
     // however busy the window is. A refresh only shows values (its signals are blocked).
-    connect(side.toggle, &QCheckBox::toggled, this,
-            [state = gameState_, manager = gameManager_, set, black](bool on) {
-                ((*state).*set)(on);
-                if (on && state->blackRound() == black) manager.autoOperate(black);
-            });
+    connect(controls.toggle, &QCheckBox::toggled, this, [manager = gameManager_, &side](bool on) {
+        GameState& state = manager.gameState();
+        side.autoOperate.write(state, on);
+        if (on && state.blackRound() == side.black) manager.autoOperate(side.black);
+    });
     return row;
 }
 
-QWidget* RightView::makeStrategyRow(Side& side, bool black, QWidget* parent) {
+QWidget* RightView::makeStrategyRow(SideControls& controls, const Side& side, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = insetRow(row);
+    const SideLook& look = lookOf(side.black);
     layout->addWidget(
-        new SymbolLabel(black ? QStringLiteral("gear.circle.fill") : QStringLiteral("gear.circle"),
-                        black ? kRowIconSize : style::kDefaultSymbolSize, style::primary(), row));
+        new SymbolLabel(look.strategySymbol, look.strategySymbolSize, style::primary(), row));
 
     // The picker is its label and its pop-up together, at most 250 wide.
     auto* picker = new QWidget(row);
@@ -197,66 +169,57 @@ QWidget* RightView::makeStrategyRow(Side& side, bool black, QWidget* parent) {
     auto* pickerLayout = new QHBoxLayout(picker);
     pickerLayout->setContentsMargins(0, 0, 0, 0);
     pickerLayout->setSpacing(style::kSpacing);
-    const QString label = QString::fromUtf8("自动下棋策略");
-    side.pickerLabel = new QLabel(label, picker);
-    side.pickerLabel->setAccessibleName(label);
-    side.picker = new QComboBox(picker);
-    side.picker->addItems(options());
-    side.picker->setAccessibleName(label);
-    side.picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    takeWheelOnlyWithFocus(side.picker);
-    side.pickerLabel->setBuddy(side.picker);
-    pickerLayout->addWidget(side.pickerLabel);
-    pickerLayout->addWidget(side.picker, 1);
+    const QString label = QStringLiteral("自动下棋策略");
+    controls.pickerLabel = style::label(label, style::text(13), style::primary(), picker);
+    controls.picker = new QComboBox(picker);
+    controls.picker->addItems(options());
+    controls.picker->setAccessibleName(label);
+    controls.picker->setObjectName(qt(side.name) + QStringLiteral("Strategy"));
+    controls.picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    takeWheelOnlyWithFocus(controls.picker);
+    controls.pickerLabel->setBuddy(controls.picker);
+    pickerLayout->addWidget(controls.pickerLabel);
+    pickerLayout->addWidget(controls.picker, 1);
     layout->addWidget(picker, 1);
 
-    void (GameState::*set)(std::string) =
-        black ? &GameState::setBlackStrategy : &GameState::setWhiteStrategy;
-    connect(side.picker, &QComboBox::activated, this,
-            [state = gameState_, set, combo = side.picker](int index) {
-                ((*state).*set)(combo->itemText(index).toStdString());
+    connect(controls.picker, &QComboBox::activated, this,
+            [manager = gameManager_, &side, combo = controls.picker](int index) {
+                side.strategy.write(manager.gameState(), combo->itemText(index).toStdString());
             });
     return row;
 }
 
-QWidget* RightView::makePanel(Side& side, bool black, QWidget* parent) {
-    side.panelHolder = new QWidget(parent);
-    auto* layout = insetRow(side.panelHolder);
-    const auto& factors = factorAccessors(black);
-    side.panel = new ParameterSettingsView(
-        bindFactor(gameState_, factors[0]), bindFactor(gameState_, factors[1]),
-        bindFactor(gameState_, factors[2]), bindFactor(gameState_, factors[3]), black,
-        side.panelHolder);
-    layout->addWidget(side.panel);
-    return side.panelHolder;
+QWidget* RightView::makePanel(SideControls& controls, const Side& side, QWidget* parent) {
+    controls.panelHolder = new QWidget(parent);
+    auto* layout = insetRow(controls.panelHolder);
+    controls.panel = new ParameterSettingsView(side, gameManager_, controls.panelHolder);
+    controls.panel->setObjectName(qt(side.name) + QStringLiteral("Factors"));
+    layout->addWidget(controls.panel);
+    return controls.panelHolder;
 }
 
-void RightView::refresh() {
-    const bool playing = gameState_->isPlaying();
-    placeholderPage_->setVisible(!playing);
-    playingPage_->setVisible(playing);
+void RightView::refresh(const GameState& state) {
+    const bool playing = state.isPlaying();
+    style::showOneOf(playing, playingPage_, placeholderPage_);
     if (!playing) return;
-    refreshSide(black_, true);
-    refreshSide(white_, false);
+    refreshSide(state, black_, kBlackSide);
+    refreshSide(state, white_, kWhiteSide);
 }
 
-void RightView::refreshSide(Side& side, bool black) {
-    const GameState& state = *gameState_;
+void RightView::refreshSide(const GameState& state, SideControls& controls, const Side& side) {
     const bool enabled = !state.isGameOver();
-    const bool on = black ? state.blackAutoOperate() : state.whiteAutoOperate();
-    const std::string strategy = black ? state.blackStrategy() : state.whiteStrategy();
+    const std::string strategy = side.strategy(state);
     {
-        const QSignalBlocker toggleBlocker(side.toggle);
-        const QSignalBlocker pickerBlocker(side.picker);
-        side.toggle->setChecked(on);
-        side.picker->setCurrentIndex(
-            static_cast<int>(options().indexOf(QString::fromStdString(strategy))));
+        const QSignalBlocker toggleBlocker(controls.toggle);
+        const QSignalBlocker pickerBlocker(controls.picker);
+        controls.toggle->setChecked(side.autoOperate(state));
+        controls.picker->setCurrentIndex(static_cast<int>(options().indexOf(qt(strategy))));
     }
-    side.toggle->setEnabled(enabled);
-    side.pickerLabel->setEnabled(enabled);
-    side.picker->setEnabled(enabled);
-    side.panelHolder->setVisible(enabled && strategy == kMonteCarloStrategy);
-    side.panel->refresh();
+    controls.toggle->setEnabled(enabled);
+    controls.pickerLabel->setEnabled(enabled);
+    controls.picker->setEnabled(enabled);
+    controls.panelHolder->setVisible(enabled && strategy == kMonteCarloStrategy);
+    controls.panel->refresh(state);
 }
 
 }  // namespace vorlan::ui

@@ -2,10 +2,10 @@
 
 #include <QStringList>
 #include <QWidget>
-#include <memory>
 
 #include "GameManager.h"
 #include "GameState.h"
+#include "Side.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,25 +20,18 @@ class ParameterSettingsView;
 // and, for the Monte Carlo player, its evaluation factors. Before any game only a placeholder.
 class RightView : public QWidget {
   public:
-    RightView(std::shared_ptr<GameState> gameState, GameManager gameManager,
-              QWidget* parent = nullptr);
+    // The manager serves the controls' writes and the switches' actions only; what the panel
+    // shows comes from refresh.
+    explicit RightView(GameManager gameManager, QWidget* parent = nullptr);
 
     // Shows the stored values of the state; it writes nothing and starts nothing.
-    void refresh();
+    void refresh(const GameState& state);
 
     // The strategy names both pickers offer, in order.
     static const QStringList& options();
 
-    // Seen by tests.
-    QLabel* placeholder() const { return placeholder_; }
-    QWidget* header() const { return header_; }
-    QScrollArea* scrollArea() const { return scrollArea_; }
-    QCheckBox* autoOperateSwitch(bool black) const { return side(black).toggle; }
-    QComboBox* strategyPicker(bool black) const { return side(black).picker; }
-    ParameterSettingsView* parameterSettings(bool black) const { return side(black).panel; }
-
   private:
-    struct Side {
+    struct SideControls {
         QCheckBox* toggle = nullptr;
         QLabel* pickerLabel = nullptr;
         QComboBox* picker = nullptr;
@@ -46,26 +39,24 @@ class RightView : public QWidget {
         QWidget* panelHolder = nullptr;
     };
 
-    const Side& side(bool black) const { return black ? black_ : white_; }
     QWidget* makePlaceholderPage();
     QWidget* makePlayingPage();
     QWidget* makeHeader(QWidget* parent);
     QWidget* makeScrollContent();
-    void buildSide(Side& side, bool black, QWidget* parent);
-    QWidget* makeSwitchRow(Side& side, bool black, QWidget* parent);
-    QWidget* makeStrategyRow(Side& side, bool black, QWidget* parent);
-    QWidget* makePanel(Side& side, bool black, QWidget* parent);
-    void refreshSide(Side& side, bool black);
+    void buildSide(SideControls& controls, const Side& side, QWidget* parent);
+    QWidget* makeSwitchRow(SideControls& controls, const Side& side, QWidget* parent);
+    QWidget* makeStrategyRow(SideControls& controls, const Side& side, QWidget* parent);
+    QWidget* makePanel(SideControls& controls, const Side& side, QWidget* parent);
+    void refreshSide(const GameState& state, SideControls& controls, const Side& side);
 
-    std::shared_ptr<GameState> gameState_;
     GameManager gameManager_;
     QWidget* placeholderPage_ = nullptr;
     QWidget* playingPage_ = nullptr;
     QLabel* placeholder_ = nullptr;
     QWidget* header_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
-    Side black_;
-    Side white_;
+    SideControls black_;
+    SideControls white_;
 };
 
 }  // namespace vorlan::ui

@@ -16,18 +16,17 @@
 #include <unordered_map>
 
 #include "HistoryRowDelegate.h"
+#include "Side.h"
+#include "SideLook.h"
 #include "Style.h"
 #include "SymbolLabel.h"
+#include "Text.h"
 
 namespace vorlan::ui {
 
 namespace {
 
 constexpr QChar kZeroWidthSpace(0x200B);
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Lets a line break fall between any two characters, so that a path without blanks still
 // wraps instead of running out of the panel.
@@ -88,22 +87,16 @@ QLabel* makeWrappingLabel(const QFont& font, QWidget* parent,
     return label;
 }
 
-struct PhaseLook {
-    const char* blackSymbol;
-    const char* whiteSymbol;
-    const char* text;
-};
-
-PhaseLook phaseLook(GamePhase phase) {
+QString phaseText(GamePhase phase) {
     switch (phase) {
         case GamePhase::selectPiece:
-            return {"person.fill", "person", "选择棋子"};
+            return QStringLiteral("选择棋子");
         case GamePhase::movePiece:
-            return {"arrow.right.circle.fill", "arrow.right.circle", "移动棋子"};
+            return QStringLiteral("移动棋子");
         case GamePhase::placeArrow:
             break;
     }
-    return {"nosign.app.fill", "nosign.app", "放置障碍物"};
+    return QStringLiteral("放置障碍物");
 }
 
 constexpr int kFileSymbolSize = 10;
@@ -112,8 +105,7 @@ constexpr int kHistoryTextSize = 12;
 
 }  // namespace
 
-SidebarView::SidebarView(std::shared_ptr<GameState> gameState, QWidget* parent)
-    : QWidget(parent), gameState_(std::move(gameState)) {
+SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -121,11 +113,11 @@ SidebarView::SidebarView(std::shared_ptr<GameState> gameState, QWidget* parent)
     buildPlaceholder();
     buildInfoBlock();
     column->addStretch(1);
-    refresh();
 }
 
 void SidebarView::buildPlaceholder() {
     placeholder_ = makeWrappingLabel(style::text(25, QFont::Medium), this);
+    placeholder_->setObjectName(QStringLiteral("placeholder"));
     showText(placeholder_, QStringLiteral("请先打开一个存档，或开启新游戏……"));
     fitToWidth(placeholder_, kWidth);
     QHBoxLayout* row = style::centredRow();
@@ -136,14 +128,19 @@ void SidebarView::buildPlaceholder() {
 
 void SidebarView::buildInfoBlock() {
     info_ = new QWidget(this);
+    info_->setObjectName(QStringLiteral("infoBlock"));
     auto* block = new QVBoxLayout(info_);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(style::kSpacing);
     block->addWidget(style::gap(5, info_));
     block->addLayout(buildFileRow());
-    block->addLayout(buildSideRow());
+    block->addLayout(buildStatusRow(
+        QStringLiteral("flag.filled.and.flag.crossed"), QStringLiteral("当前行动方："), 25,
+        style::text(25, QFont::Medium), sideSymbol_, sideLabel_, QStringLiteral("side")));
     block->addLayout(buildRoundRow());
-    block->addLayout(buildPhaseRow());
+    block->addLayout(buildStatusRow(QStringLiteral("flag.circle"), QStringLiteral("当前行动阶段："),
+                                    15, style::text(15), phaseSymbol_, phaseLabel_,
+                                    QStringLiteral("phase")));
     block->addLayout(buildHistoryHeading());
     block->addWidget(buildHistoryList());
     layout()->addWidget(info_);
@@ -151,51 +148,45 @@ void SidebarView::buildInfoBlock() {
 
 QLayout* SidebarView::buildFileRow() {
     QHBoxLayout* row = style::centredRow();
-    row->addWidget(new SymbolLabel("folder", kFileSymbolSize, style::secondary(), info_));
+    row->addWidget(
+        new SymbolLabel(QStringLiteral("folder"), kFileSymbolSize, style::secondary(), info_));
     fileLabel_ = makeWrappingLabel(style::text(10), info_, style::secondary());
+    fileLabel_->setObjectName(QStringLiteral("fileLabel"));
     row->addWidget(fileLabel_);
     row->addStretch();
     return row;
 }
 
-QLayout* SidebarView::buildSideRow() {
-    const QFont font = style::text(25, QFont::Medium);
+QLayout* SidebarView::buildStatusRow(const QString& symbol, const QString& caption, int size,
+                                     const QFont& font, SymbolLabel*& shownSymbol,
+                                     QLabel*& shownText, const QString& objectName) {
     QHBoxLayout* row = style::centredRow();
-    row->addWidget(new SymbolLabel("flag.filled.and.flag.crossed", 25, style::primary(), info_));
-    row->addWidget(style::label(QStringLiteral("当前行动方："), font, style::primary(), info_));
-    sideSymbol_ = new SymbolLabel("person.fill", 25, style::primary(), info_);
-    row->addWidget(sideSymbol_);
-    sideLabel_ = style::label({}, font, style::primary(), info_);
-    row->addWidget(sideLabel_);
+    row->addWidget(new SymbolLabel(symbol, size, style::primary(), info_));
+    row->addWidget(style::label(caption, font, style::primary(), info_));
+    shownSymbol = new SymbolLabel(lookOf(true).piece, size, style::primary(), info_);
+    shownSymbol->setObjectName(objectName + QStringLiteral("Symbol"));
+    row->addWidget(shownSymbol);
+    shownText = style::label({}, font, style::primary(), info_);
+    shownText->setObjectName(objectName + QStringLiteral("Label"));
+    row->addWidget(shownText);
     row->addStretch();
     return row;
 }
 
 QLayout* SidebarView::buildRoundRow() {
     QHBoxLayout* row = style::centredRow();
-    row->addWidget(new SymbolLabel("number", kRoundSymbolSize, style::primary(), info_));
+    row->addWidget(
+        new SymbolLabel(QStringLiteral("number"), kRoundSymbolSize, style::primary(), info_));
     roundLabel_ = makeWrappingLabel(style::text(20, QFont::Medium), info_);
+    roundLabel_->setObjectName(QStringLiteral("roundLabel"));
     row->addWidget(roundLabel_);
-    row->addStretch();
-    return row;
-}
-
-QLayout* SidebarView::buildPhaseRow() {
-    const QFont font = style::text(15);
-    QHBoxLayout* row = style::centredRow();
-    row->addWidget(new SymbolLabel("flag.circle", 15, style::primary(), info_));
-    row->addWidget(style::label(QStringLiteral("当前行动阶段："), font, style::primary(), info_));
-    phaseSymbol_ = new SymbolLabel("person.fill", 15, style::primary(), info_);
-    row->addWidget(phaseSymbol_);
-    phaseLabel_ = style::label({}, font, style::primary(), info_);
-    row->addWidget(phaseLabel_);
     row->addStretch();
     return row;
 }
 
 QLayout* SidebarView::buildHistoryHeading() {
     QHBoxLayout* row = style::centredRow();
-    row->addWidget(new SymbolLabel("clock", 15, style::primary(), info_));
+    row->addWidget(new SymbolLabel(QStringLiteral("clock"), 15, style::primary(), info_));
     row->addWidget(
         style::label(QStringLiteral("历史操作："), style::text(15), style::primary(), info_));
     row->addStretch();
@@ -204,6 +195,7 @@ QLayout* SidebarView::buildHistoryHeading() {
 
 QListWidget* SidebarView::buildHistoryList() {
     historyList_ = new QListWidget(info_);
+    historyList_->setObjectName(QStringLiteral("historyList"));
     historyList_->setFixedHeight(kHistoryHeight);
     historyList_->setFrameShape(QFrame::NoFrame);
     historyList_->setFont(style::text(kHistoryTextSize));
@@ -220,11 +212,9 @@ QListWidget* SidebarView::buildHistoryList() {
     return historyList_;
 }
 
-void SidebarView::refresh() {
-    const GameState& state = *gameState_;
+void SidebarView::refresh(const GameState& state) {
     const bool playing = state.isPlaying();
-    placeholder_->setVisible(!playing);
-    info_->setVisible(playing);
+    style::showOneOf(playing, info_, placeholder_);
     if (!playing) return;
     refreshFileRow(state);
     refreshSideAndPhase(state);
@@ -246,11 +236,11 @@ void SidebarView::refreshFileRow(const GameState& state) {
 
 void SidebarView::refreshSideAndPhase(const GameState& state) {
     const bool black = state.blackRound();
-    sideSymbol_->setSymbol(black ? "person.fill" : "person");
-    showText(sideLabel_, black ? QStringLiteral("黑方") : QStringLiteral("白方"));
-    const PhaseLook look = phaseLook(state.gamePhase());
-    phaseSymbol_->setSymbol(black ? look.blackSymbol : look.whiteSymbol);
-    showText(phaseLabel_, QString::fromUtf8(look.text));
+    const SideLook& look = lookOf(black);
+    sideSymbol_->setSymbol(look.piece);
+    showText(sideLabel_, qt(sideOf(black).text));
+    phaseSymbol_->setSymbol(look.phaseSymbol(state.gamePhase()));
+    showText(phaseLabel_, phaseText(state.gamePhase()));
 }
 
 QListWidgetItem* SidebarView::makeHistoryRow(const HistoryEntry& entry) const {

@@ -19,10 +19,10 @@ class SymbolLabel;
 // and the move history; a placeholder before any game. It only displays and never writes.
 class SidebarView : public QWidget {
   public:
-    explicit SidebarView(std::shared_ptr<GameState> gameState, QWidget* parent = nullptr);
+    explicit SidebarView(QWidget* parent = nullptr);
 
     // Shows the stored values of the state.
-    void refresh();
+    void refresh(const GameState& state);
 
     static constexpr int kWidth = 320;
     static constexpr int kHistoryHeight = 240;
@@ -44,9 +44,12 @@ class SidebarView : public QWidget {
     void buildPlaceholder();
     void buildInfoBlock();
     QLayout* buildFileRow();
-    QLayout* buildSideRow();
+    // "当前行动方：" and "当前行动阶段：": a symbol, the caption, then the symbol and the text that
+    // change with the state.
+    QLayout* buildStatusRow(const QString& symbol, const QString& caption, int size,
+                            const QFont& font, SymbolLabel*& shownSymbol, QLabel*& shownText,
+                            const QString& objectName);
     QLayout* buildRoundRow();
-    QLayout* buildPhaseRow();
     QLayout* buildHistoryHeading();
     QListWidget* buildHistoryList();
 
@@ -66,8 +69,6 @@ class SidebarView : public QWidget {
         std::string text;
         QListWidgetItem* item;
     };
-
-    std::shared_ptr<GameState> gameState_;
 
     QLabel* placeholder_ = nullptr;
     QWidget* info_ = nullptr;

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
+#include <QTranslator>
 #include <QWidget>
 
 namespace vorlan::ui::style {
 
 namespace {
 // A Latin face first and a CJK face second, so digits and Chinese both come out right.
-const QStringList kFamilies{"DejaVu Sans", "WenQuanYi Micro Hei"};
+const QStringList kFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")};
 
 QColor withOpacity(QColor color, qreal opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
@@ -83,6 +86,16 @@ void applyAppearance(QApplication& app) {
     app.setPalette(palette);
 }
 
+void installChineseTexts(QApplication& app) {
+    auto* texts = new QTranslator(&app);
+    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(texts);
+    } else {
+        delete texts;
+    }
+}
+
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -102,6 +115,13 @@ QWidget* gap(int height, QWidget* parent) {
     auto* gap = new QWidget(parent);
     gap->setFixedHeight(height);
     return gap;
+}
+
+void showOneOf(bool first, QWidget* firstWidget, QWidget* secondWidget) {
+    QWidget* shown = first ? firstWidget : secondWidget;
+    QWidget* hidden = first ? secondWidget : firstWidget;
+    hidden->setVisible(false);
+    shown->setVisible(true);
 }
 
 QHBoxLayout* centredRow() {

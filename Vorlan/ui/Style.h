@@ -36,6 +36,9 @@ QString css(const QColor& color);
 
 // The application font (with a CJK fallback) and palette; call once after QApplication exists.
 void applyAppearance(QApplication& app);
+// The window speaks Chinese, so Qt's own dialogs (the file panels' buttons and labels) should
+// too; they stay English where Qt's translations are not installed.
+void installChineseTexts(QApplication& app);
 
 // A plain-text label (game data is never read as markup) in font and color, named by its text
 // for screen readers. A primary label keeps the palette, so it dims with its disabled parent.
@@ -45,6 +48,10 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color = prim
 // A stack element of a fixed height; unlike a layout spacing it gets the stack's spacing on
 // both sides, as every element does.
 QWidget* gap(int height, QWidget* parent);
+
+// Shows one of two alternatives. The other is hidden first: while both stand, the layout asks
+// for room for both, and a window grows for good.
+void showOneOf(bool first, QWidget* firstWidget, QWidget* secondWidget);
 
 // A row that centres what it holds: a leading stretch; the caller adds the trailing one.
 QHBoxLayout* centredRow();

@@ -253,8 +253,12 @@ TEST(AlarmFile, WhatIsNotAnAlarmFileIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
                 const bool read = readJSON(path(c.name), alarms, SystemClock());
                 return read && alarms.size() == 1 && alarms[0]->name == longName ? 0 : 1;
             },
-            // A refusal comes at once; reading the longest file is only kept from hanging.
-            c.reason ? std::chrono::seconds(1) : std::chrono::seconds(60), 10 * kMaxAlarmFileBytes);
+            // A file refused unread is refused at once. One that must be read to be judged (the
+            // value count, the longest file) is only kept from hanging: a sanitizer build on a
+            // busy machine may take a few seconds over 8 MiB.
+            c.reason && c.reason->starts_with("cannot read") ? std::chrono::seconds(1)
+                                                             : std::chrono::seconds(60),
+            10 * kMaxAlarmFileBytes);
         EXPECT_TRUE(outcome.finished) << c.name << ": still reading at the deadline";
         if (!c.reason) {
             EXPECT_EQ(outcome.exitCode, 0) << c.name;

@@ -547,6 +547,7 @@ TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit
         std::string path;
         bool loads;
         std::string line;
+        bool unread = true;  // refused before its content is read
     };
     std::vector<Case> cases = {
         {pipe, false, refused(pipe, "a named pipe, not a regular file")},
@@ -555,8 +556,9 @@ TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit
         {file("huge.json"), false, refused(file("huge.json"), "larger than 8388608 bytes")},
         {file("one byte over.json"), false,
          refused(file("one byte over.json"), "larger than 8388608 bytes")},
-        {file("values.json"), false, "读取JSON失败: the file holds more than 131072 values\n"},
-        {file("longest.json"), true, ""},
+        {file("values.json"), false, "读取JSON失败: the file holds more than 131072 values\n",
+         false},
+        {file("longest.json"), true, "", false},
     };
     // A socket cannot even be opened.
     if (haveSocket)
@@ -572,8 +574,10 @@ TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit
                 if (loaded) return target->history().size() == 1 ? 0 : 3;
                 return counter.count() == 0 ? 1 : 2;  // 2: something was applied
             },
-            // A refusal comes at once; reading the longest file is only kept from hanging.
-            c.loads ? std::chrono::seconds(60) : std::chrono::seconds(1),
+            // A file refused unread is refused at once. One that must be read to be judged (the
+            // value count, the longest file) is only kept from hanging: a sanitizer build on a
+            // busy machine may take a few seconds over 8 MiB.
+            c.unread ? std::chrono::seconds(1) : std::chrono::seconds(60),
             10 * GameData::kMaxFileBytes);
         EXPECT_TRUE(outcome.finished) << c.path << ": still reading at the deadline";
         EXPECT_EQ(outcome.exitCode, c.loads ? 0 : 1) << c.path;

@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include "EventLoop.h"
 #include "GameFixtures.h"
 #include "Style.h"
+#include "ViewProbes.h"
 #include "VirtualMainQueue.h"
 #include "WindowFixture.h"
 
@@ -36,6 +40,15 @@ class StillAnimationClock : public QAnimationDriver {
     ~StillAnimationClock() override { uninstall(); }
     qint64 elapsed() const override { return 0; }
 };
+
+// Lets ms pass on Qt's animation clock for everything animating under root, in 10 ms ticks.
+void advanceAnimations(QObject* root, int ms) {
+    for (int t = 0; t < ms; t += static_cast<int>(kTick.count()))
+        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->currentTime() +
+                                          static_cast<int>(kTick.count()));
+}
 
 const Board kStart = [] {
     auto state = newGame();
@@ -72,31 +85,29 @@ class BoardTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // A refresh with these values, as the window hands them over.
     void setValues(const Board& cells, bool blackRound = true,
                    GamePhase phase = GamePhase::selectPiece, const Board& marks = Board{}) {
-        board.setValues(cells, blackRound, phase, marks);
+        GameState values;
+        values.setChessBoard(cells);
+        values.setBlackRound(blackRound);
+        values.setGamePhase(phase);
+        values.setAvailableMoves(marks);
+        board.refresh(values);
     }
 
-    // Lets time pass on both clocks together, as the event loop would: each running fade by
-    // its current time, then the main queue's steps.
+    // Lets time pass on the animation clock, which alone times the fades; the game's queue
+    // moves along and must stay empty.
     void play(int ms) {
-        for (int t = 0; t < ms; t += static_cast<int>(kTick.count())) {
-            for (Int r = 0; r < kBoardSize; ++r)
-                for (Int c = 0; c < kBoardSize; ++c) {
-                    QVariantAnimation* fade = board.square(r, c)->fadeAnimation();
-                    if (fade->state() == QAbstractAnimation::Running)
-                        fade->setCurrentTime(fade->currentTime() + kTick.count());
-                }
-            queue.advance(kTick);
-        }
+        advanceAnimations(&board, ms);
+        queue.advance(MainQueue::Duration(ms));
     }
 
     int runningFades() const {
         int running = 0;
         for (Int r = 0; r < kBoardSize; ++r)
             for (Int c = 0; c < kBoardSize; ++c)
-                running +=
-                    board.square(r, c)->fadeAnimation()->state() == QAbstractAnimation::Running;
+                running += probe(board.square(r, c)).fade()->state() == QAbstractAnimation::Running;
         return running;
     }
 
@@ -161,7 +172,7 @@ TEST_F(BoardTest, AutomationCanPressASquareThroughAccessibility) {
     setValues(kStart);
     show();
     QAccessibleInterface* iface =
-        QAccessible::queryAccessibleInterface(board.square(2, 7)->button());
+        QAccessible::queryAccessibleInterface(probe(board.square(2, 7)).button());
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
@@ -211,8 +222,7 @@ TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
                      << "phase " << rawValue(c.phase) << " black " << c.blackRound << " value "
                      << c.value << " mark " << c.mark);
         square.setValues(c.value, c.blackRound, c.phase, c.mark);
-        EXPECT_EQ(square.isInteractive(), c.enabled);
-        EXPECT_EQ(square.button()->isEnabled(), c.enabled);
+        EXPECT_EQ(probe(&square).button()->isEnabled(), c.enabled);
     }
 }
 
@@ -251,8 +261,8 @@ TEST_F(BoardTest, FillsByMarkThenByParityAndKeepsTheImageOnMarkedSquares) {
         expectNear(image.pixelColor(0, 40), over(style::black(0.1), shown));
         expectNear(image.pixelColor(79, 40), over(style::black(0.1), shown));
     }
-    EXPECT_TRUE(board.square(0, 2)->hasImage());
-    EXPECT_TRUE(board.square(2, 7)->hasImage());
+    EXPECT_TRUE(probe(board.square(0, 2)).hasImage());
+    EXPECT_TRUE(probe(board.square(2, 7)).hasImage());
 }
 
 TEST_F(BoardTest, FramesTheBlockWithABlackLineHalfOverTheOuterSquares) {
@@ -292,22 +302,22 @@ TEST_F(BoardTest, AChangedSquareShowsItsNewImageAtOnceAndFadesOutAndBackIn) {
     ChessSquareView* arrived = board.square(3, 2);
     ChessSquareView* left = board.square(0, 2);
 
-    EXPECT_TRUE(arrived->hasImage());
-    EXPECT_FALSE(left->hasImage()) << "the old image is gone at once";
-    EXPECT_DOUBLE_EQ(arrived->imageOpacity(), 1.0);
-    EXPECT_FALSE(arrived->showContent());
-    EXPECT_EQ(arrived->fadeAnimation()->duration(), 300);
-    EXPECT_EQ(arrived->fadeAnimation()->easingCurve().type(), QEasingCurve::InOutQuad);
+    EXPECT_TRUE(probe(arrived).hasImage());
+    EXPECT_FALSE(probe(left).hasImage()) << "the old image is gone at once";
+    EXPECT_DOUBLE_EQ(probe(arrived).imageOpacity(), 1.0);
+    EXPECT_FALSE(probe(arrived).showContent());
+    EXPECT_EQ(probe(arrived).fade()->duration(), 300);
+    EXPECT_EQ(probe(arrived).fade()->easingCurve().type(), QEasingCurve::InOutQuad);
     EXPECT_EQ(runningFades(), 2);
 
     play(150);
-    EXPECT_NEAR(arrived->imageOpacity(), 0.5, 0.01);
-    EXPECT_TRUE(arrived->showContent()) << "the step 0.15 s later turns back";
+    EXPECT_NEAR(probe(arrived).imageOpacity(), 0.5, 0.01);
+    EXPECT_TRUE(probe(arrived).showContent()) << "the step 0.15 s later turns back";
     play(150);
-    EXPECT_GT(arrived->imageOpacity(), 0.5);
-    EXPECT_LT(arrived->imageOpacity(), 1.0);
+    EXPECT_GT(probe(arrived).imageOpacity(), 0.5);
+    EXPECT_LT(probe(arrived).imageOpacity(), 1.0);
     play(150);
-    EXPECT_DOUBLE_EQ(arrived->imageOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(probe(arrived).imageOpacity(), 1.0);
     EXPECT_EQ(runningFades(), 0);
     EXPECT_EQ(queue.pending(), 0u);
 }
@@ -319,8 +329,8 @@ TEST_F(BoardTest, NoFadeForTheFirstValuesOrOnShow) {
     EXPECT_EQ(queue.pending(), 0u);
     for (Int r = 0; r < kBoardSize; ++r)
         for (Int c = 0; c < kBoardSize; ++c) {
-            EXPECT_DOUBLE_EQ(board.square(r, c)->imageOpacity(), 1.0);
-            EXPECT_EQ(board.square(r, c)->hasImage(), kStart[r][c] != cell::empty);
+            EXPECT_DOUBLE_EQ(probe(board.square(r, c)).imageOpacity(), 1.0);
+            EXPECT_EQ(probe(board.square(r, c)).hasImage(), kStart[r][c] != cell::empty);
         }
 }
 
@@ -335,7 +345,7 @@ TEST_F(BoardTest, NoFadeWhenOnlyMarksPhaseOrSideChange) {
     setValues(kStart, false, GamePhase::selectPiece);
     EXPECT_EQ(runningFades(), 0);
     EXPECT_EQ(queue.pending(), 0u);
-    EXPECT_DOUBLE_EQ(board.square(0, 2)->imageOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(probe(board.square(0, 2)).imageOpacity(), 1.0);
 }
 
 TEST_F(BoardTest, ASecondChangeFadesAgainAndEndsAtFullOpacity) {
@@ -348,15 +358,15 @@ TEST_F(BoardTest, ASecondChangeFadesAgainAndEndsAtFullOpacity) {
         setValues(cells);
         play(secondAt);
         ChessSquareView* square = board.square(4, 4);
-        const qreal atChange = square->imageOpacity();
+        const qreal atChange = probe(square).imageOpacity();
         cells[4][4] = cell::whiteObstacle;
         setValues(cells);
-        EXPECT_EQ(accessibleName(square->button()), "4,4 白方障碍");
+        EXPECT_EQ(accessibleName(probe(square).button()), "4,4 白方障碍");
         play(150);
-        EXPECT_LT(square->imageOpacity(), atChange);
+        EXPECT_LT(probe(square).imageOpacity(), atChange);
         play(300);
-        EXPECT_DOUBLE_EQ(square->imageOpacity(), 1.0);
-        EXPECT_TRUE(square->showContent());
+        EXPECT_DOUBLE_EQ(probe(square).imageOpacity(), 1.0);
+        EXPECT_TRUE(probe(square).showContent());
         EXPECT_EQ(queue.pending(), 0u);
         EXPECT_EQ(runningFades(), 0);
     }
@@ -371,27 +381,48 @@ TEST_F(BoardTest, AFadeRunsOnThroughRefreshesOfTheSameSquareWidgets) {
     cells[5][5] = cell::whiteObstacle;
     setValues(cells);
     play(100);
-    const qreal midFade = board.square(5, 5)->imageOpacity();
+    const qreal midFade = probe(board.square(5, 5)).imageOpacity();
     Board marks{};
     marks[5][5] = mark::blocked;
     setValues(cells, false, GamePhase::movePiece, marks);  // no new fade, the old one goes on
-    EXPECT_DOUBLE_EQ(board.square(5, 5)->imageOpacity(), midFade);
+    EXPECT_DOUBLE_EQ(probe(board.square(5, 5)).imageOpacity(), midFade);
     play(50);
-    EXPECT_NEAR(board.square(5, 5)->imageOpacity(), 0.5, 0.01);
+    EXPECT_NEAR(probe(board.square(5, 5)).imageOpacity(), 0.5, 0.01);
     for (const auto& [square, widget] : widgets)
         EXPECT_EQ(board.square(square.first, square.second), widget);
 }
 
-TEST(ChessSquareViewTest, AFadeStepAfterTheSquareIsGoneDoesNothing) {
-    StillAnimationClock clock;
+TEST(ChessSquareViewTest, AFadeLeavesTheGamesQueueAloneAndEndsWithTheSquare) {
     VirtualMainQueue queue;
     auto square = std::make_unique<ChessSquareView>(0, 0, [] {});
     square->setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
     square->setValues(cell::blackPiece, true, GamePhase::selectPiece, mark::none);
-    ASSERT_EQ(queue.pending(), 1u);
+    EXPECT_EQ(queue.pending(), 0u) << "the window times its own fade";
+    QPointer<QVariantAnimation> fade = probe(square.get()).fade();
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
     square.reset();
-    queue.advance(MainQueue::Duration(200));  // a use after free under AddressSanitizer
-    EXPECT_EQ(queue.pending(), 0u);
+    EXPECT_TRUE(fade.isNull()) << "nothing of the square outlives it";
+    // Qt's animation clock ticks on; a step left behind would be a use after free under
+    // AddressSanitizer.
+    QTest::qWait(200);
+}
+
+// On Qt's own clock, as the window runs: the fade and its turn back tick together, so the
+// image turns back at the fade's middle whatever the machine's load, and ends fully shown.
+TEST(ChessSquareViewTest, OnQtsClockTheFadeTurnsBackHalfwayAndEndsShown) {
+    ChessSquareView square(0, 0, [] {});
+    square.setValues(cell::empty, true, GamePhase::selectPiece, mark::none);
+    square.show();
+    square.setValues(cell::whitePiece, true, GamePhase::selectPiece, mark::none);
+    QVariantAnimation* fade = probe(&square).fade();
+    EXPECT_FALSE(probe(&square).showContent());
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_DOUBLE_EQ(fade->endValue().toReal(), 0.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return probe(&square).showContent(); }));
+    EXPECT_NEAR(fade->startValue().toReal(), 0.5, 0.15) << "turned back from the middle";
+    EXPECT_DOUBLE_EQ(fade->endValue().toReal(), 1.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_DOUBLE_EQ(probe(&square).imageOpacity(), 1.0);
 }
 
 // --- Accessibility and labels ---------------------------------------------------------------
@@ -410,11 +441,11 @@ TEST_F(BoardTest, SquaresAreNamedByPlaceAndWhatStandsThereLabelsByTheirText) {
                           {{3, 3}, "3,3 黑方障碍"}, {{3, 4}, "3,4 白方障碍"},
                           {{4, 4}, "4,4 空"},       {{0, 0}, "0,0 空"}};
     for (const Case& c : cases)
-        EXPECT_EQ(accessibleName(board.square(c.s.row, c.s.column)->button()),
+        EXPECT_EQ(accessibleName(probe(board.square(c.s.row, c.s.column)).button()),
                   QString::fromUtf8(c.name));
     cells[0][2] = cell::empty;
     setValues(cells);
-    EXPECT_EQ(accessibleName(board.square(0, 2)->button()), "0,2 空");
+    EXPECT_EQ(accessibleName(probe(board.square(0, 2)).button()), "0,2 空");
     for (Int i = 0; i < kBoardSize; ++i) {
         EXPECT_EQ(accessibleName(board.columnLabel(i)), QString::number(i));
         EXPECT_EQ(accessibleName(board.rowLabel(i)), QString::number(i));
@@ -465,6 +496,62 @@ class PaintCounter : public QObject {
     std::set<QObject*> painted;
 };
 
+// A paint device that draws nothing and notes the pixmaps painted on it, by their cache keys:
+// pixmaps that share one image have the same key.
+class PixmapRecorder : public QPaintDevice {
+  public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<qint64>& drawn() const { return drawn_; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+            case PdmHeight:
+                return ChessSquareView::kSize;
+            case PdmDepth:
+                return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return 1;
+        }
+    }
+
+  private:
+    class Engine : public QPaintEngine {
+      public:
+        explicit Engine(std::vector<qint64>& drawn) : QPaintEngine(AllFeatures), drawn_(drawn) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& pixmap, const QRectF&) override {
+            drawn_.push_back(pixmap.cacheKey());
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return User; }
+
+      private:
+        std::vector<qint64>& drawn_;
+    };
+
+    std::vector<qint64> drawn_;
+    mutable Engine engine_{drawn_};
+};
+
+// The cache key of the one pixmap a square paints itself (not its click area); 0 for none.
+qint64 drawnImageOf(ChessSquareView* square) {
+    PixmapRecorder recorder;
+    square->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+    return recorder.drawn().size() == 1 ? recorder.drawn().front() : 0;
+}
+
 TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     setValues(kStart);
     show();
@@ -484,18 +571,19 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     EXPECT_EQ(counter.painted, (std::set<QObject*>{board.square(3, 3)}));
 
     // Every square with the same code shows the one shared image.
-    const qint64 black = board.square(0, 2)->image().cacheKey();
-    EXPECT_EQ(board.square(2, 0)->image().cacheKey(), black);
-    EXPECT_NE(board.square(7, 2)->image().cacheKey(), black);
+    const qint64 black = drawnImageOf(board.square(0, 2));
+    ASSERT_NE(black, 0);
+    EXPECT_EQ(drawnImageOf(board.square(2, 0)), black);
+    EXPECT_NE(drawnImageOf(board.square(7, 2)), black);
 }
 
 // --- In the window --------------------------------------------------------------------------
 
 class BoardWindowTest : public WindowFixture {
   protected:
-    ChessBoardView& board() { return *window->chessBoardView(); }
+    ChessBoardView& board() { return *boardOf(*window); }
     void clickSquare(Int row, Int column) {
-        QTest::mouseClick(board().square(row, column)->button(), Qt::LeftButton);
+        QTest::mouseClick(probe(board().square(row, column)).button(), Qt::LeftButton);
         settle();
     }
 
@@ -510,14 +598,14 @@ TEST_F(BoardWindowTest, ClicksOnTheWindowsSquaresPlayThroughTheGame) {
     clickSquare(0, 5);
     ASSERT_EQ(state().gamePhase(), GamePhase::movePiece);
     EXPECT_EQ(board().square(2, 5)->getSquareColor(), style::green(0.5)) << "marks shown";
-    EXPECT_TRUE(board().square(2, 5)->button()->isEnabled());
+    EXPECT_TRUE(probe(board().square(2, 5)).button()->isEnabled());
 
     clickSquare(2, 5);  // (5, 2) is not reachable: swapped numbers would be ignored
     EXPECT_EQ(state().chessBoard()[2][5], cell::blackPiece);
     EXPECT_EQ(state().chessBoard()[0][5], cell::empty);
     EXPECT_EQ(state().gamePhase(), GamePhase::placeArrow);
-    EXPECT_EQ(accessibleName(board().square(2, 5)->button()), "2,5 黑方棋子");
-    EXPECT_FALSE(board().square(2, 5)->showContent()) << "the arrived piece fades";
+    EXPECT_EQ(accessibleName(probe(board().square(2, 5)).button()), "2,5 黑方棋子");
+    EXPECT_FALSE(probe(board().square(2, 5)).showContent()) << "the arrived piece fades";
 }
 
 TEST_F(BoardWindowTest, ANewGameFadesExactlyTheSquaresWhoseCodeChanged) {
@@ -529,10 +617,11 @@ TEST_F(BoardWindowTest, ANewGameFadesExactlyTheSquaresWhoseCodeChanged) {
     settle();
     for (Int r = 0; r < kBoardSize; ++r)
         for (Int c = 0; c < kBoardSize; ++c)
-            EXPECT_EQ(board().square(r, c)->showContent(), kStart[r][c] == cell::empty)
+            EXPECT_EQ(probe(board().square(r, c)).showContent(), kStart[r][c] == cell::empty)
                 << r << "," << c;
-    play(MainQueue::Duration(150));
-    for (ChessSquareView* square : squares) EXPECT_TRUE(square->showContent());
+    EXPECT_EQ(queue.pending(), 0u) << "the fades are the window's";
+    advanceAnimations(window.get(), 150);
+    for (ChessSquareView* square : squares) EXPECT_TRUE(probe(square).showContent());
     for (std::size_t i = 0; i < squares.size(); ++i)
         EXPECT_EQ(board().square(static_cast<Int>(i) / 8, static_cast<Int>(i) % 8), squares[i]);
 }

@@ -4,6 +4,7 @@
 #include "RightView.h"
 #include "SidebarView.h"
 #include "SquareClicks.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -13,9 +14,9 @@ using WindowTest = WindowFixture;
 
 TEST_F(WindowTest, LaysOutTheFiveColumnsAtTheirFixedWidths) {
     settle();
-    EXPECT_EQ(window->sidebarView()->width(), 320);
-    EXPECT_EQ(window->chessBoardView()->width(), 800);
-    EXPECT_EQ(window->rightView()->width(), 280);
+    EXPECT_EQ(sidebarOf(*window)->width(), 320);
+    EXPECT_EQ(boardOf(*window)->width(), 800);
+    EXPECT_EQ(rightOf(*window)->width(), 280);
     EXPECT_EQ(window->windowTitle(), ui::ContentView::kWindowCaption);
     // The window is as large as its content asks.
     EXPECT_GE(window->width(), window->minimumSizeHint().width());
@@ -24,19 +25,20 @@ TEST_F(WindowTest, LaysOutTheFiveColumnsAtTheirFixedWidths) {
 
 TEST_F(WindowTest, OneRefreshPerBurstOfWrites) {
     settle();
-    const int before = window->refreshCount();
+    RefreshCounter refreshes(*window);
+    const int before = refreshes.count();
     manager().initializeChessBoard();  // dozens of notifications
     state().setIsPlaying(true);
-    EXPECT_EQ(window->refreshCount(), before) << "nothing is redrawn inside the operation";
+    EXPECT_EQ(refreshes.count(), before) << "nothing is redrawn inside the operation";
     settle();
-    EXPECT_EQ(window->refreshCount(), before + 1);
+    EXPECT_EQ(refreshes.count(), before + 1);
 
     ASSERT_TRUE(clickSquare(*window, 0, 2));  // a selection: marks, history, round number
     EXPECT_EQ(state().gamePhase(), GamePhase::movePiece);
     settle();
-    EXPECT_EQ(window->refreshCount(), before + 2);
+    EXPECT_EQ(refreshes.count(), before + 2);
     settle();
-    EXPECT_EQ(window->refreshCount(), before + 2) << "no refresh without a write";
+    EXPECT_EQ(refreshes.count(), before + 2) << "no refresh without a write";
 }
 
 TEST_F(WindowTest, AWindowClosedWithARefreshPendingIsNeverRefreshed) {

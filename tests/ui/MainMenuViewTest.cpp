@@ -17,6 +17,7 @@
 #include "MenuButtonView.h"
 #include "SidebarView.h"
 #include "SymbolLabel.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -57,7 +58,7 @@ class MenuTest : public WindowFixture {
         settle();
     }
 
-    ui::MainMenuView& menu() { return *window->mainMenuView(); }
+    MenuProbe menu() { return menuOf(*window); }
 
     void click(QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -347,7 +348,7 @@ TEST_F(MenuTest, LoadRestoresASavedGameThroughTheOpenPanel) {
     EXPECT_TRUE(state().unsavable());
     EXPECT_EQ(state().currentUrl(), path);
     EXPECT_TRUE(menu().savedButton()->isVisible());
-    ui::SidebarView& sidebar = *window->sidebarView();
+    const SidebarProbe sidebar = sidebarOf(*window);
     EXPECT_TRUE(sidebar.infoBlock()->isVisible());
     ASSERT_EQ(sidebar.historyRows().size(), 1u);
     EXPECT_EQ(sidebar.historyRows()[0]->text(),

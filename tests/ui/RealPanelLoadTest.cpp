@@ -19,6 +19,7 @@
 #include "MenuButtonView.h"
 #include "QtFilePanels.h"
 #include "SidebarView.h"
+#include "ViewProbes.h"
 #include "VirtualMainQueue.h"
 
 namespace vorlan {
@@ -47,7 +48,7 @@ class RealPanelLoadTest : public ::testing::Test {
 
     // Picks the file in the open panel and returns what the load printed.
     std::string loadThroughThePanel(const std::string& path) {
-        QTest::mouseClick(window->mainMenuView()->loadButton(), Qt::LeftButton);
+        QTest::mouseClick(testing::menuOf(*window)->loadButton(), Qt::LeftButton);
         EXPECT_TRUE(runEventLoopUntil([] { return shownDialog() != nullptr; }));
         QFileDialog* dialog = shownDialog();
         if (dialog == nullptr) return "no panel";
@@ -86,7 +87,7 @@ TEST_F(RealPanelLoadTest, APipeOrADeviceIsRefusedAtOnceAndTheWindowGoesOn) {
                   "读取JSON失败: cannot read \"" + c.path + "\": " + c.reason + "\n");
         EXPECT_FALSE(state().isPlaying()) << c.path;
         EXPECT_FALSE(state().withFile()) << c.path;
-        EXPECT_TRUE(window->sidebarView()->placeholderLabel()->isVisible()) << c.path;
+        EXPECT_TRUE(testing::sidebarOf(*window)->placeholderLabel()->isVisible()) << c.path;
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(RealPanelLoadTest, AVeryLongHistoryLineLoadsAndShowsItsBeginning) {
     EXPECT_EQ(state().currentUrl(), path);
     ASSERT_EQ(state().history().size(), 1u);
     EXPECT_EQ(state().history()[0].action, line) << "the state keeps the whole line";
-    const auto rows = window->sidebarView()->historyRows();
+    const auto rows = testing::sidebarOf(*window)->historyRows();
     ASSERT_EQ(rows.size(), 1u);
     const QString shown = rows[0]->text();
     EXPECT_EQ(shown.size(), ui::HistoryRowDelegate::kMaxShownCharacters + 1);

@@ -21,7 +21,10 @@
 #include "ParameterSettingsView.h"
 #include "ParameterSliderView.h"
 #include "RightView.h"
+#include "Side.h"
+#include "SliderParts.h"
 #include "SymbolLabel.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -47,38 +50,13 @@ QString labelledBy(QWidget* widget) {
 
 // The four factors of one side, in the panel's order.
 std::array<double, 4> factorsOf(const GameState& s, bool black) {
-    if (black)
-        return {s.blackControlFactor(), s.blackSafetyFactor(), s.blackSurroundFactor(),
-                s.blackCenterFactor()};
-    return {s.whiteControlFactor(), s.whiteSafetyFactor(), s.whiteSurroundFactor(),
-            s.whiteCenterFactor()};
+    std::array<double, 4> f{};
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = sideOf(black).factors[i](s);
+    return f;
 }
 
 void setFactors(GameState& s, bool black, const std::array<double, 4>& f) {
-    if (black) {
-        s.setBlackControlFactor(f[0]);
-        s.setBlackSafetyFactor(f[1]);
-        s.setBlackSurroundFactor(f[2]);
-        s.setBlackCenterFactor(f[3]);
-    } else {
-        s.setWhiteControlFactor(f[0]);
-        s.setWhiteSafetyFactor(f[1]);
-        s.setWhiteSurroundFactor(f[2]);
-        s.setWhiteCenterFactor(f[3]);
-    }
-}
-
-QRect handleRect(QSlider* slider) {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
+    for (std::size_t i = 0; i < f.size(); ++i) sideOf(black).factors[i].write(s, f[i]);
 }
 
 bool onGrid(double value, double lower, double step) {
@@ -88,20 +66,16 @@ bool onGrid(double value, double lower, double step) {
 
 class RightViewTest : public WindowFixture {
   protected:
-    ui::RightView* right() { return window->rightView(); }
+    RightProbe right() { return rightOf(*window); }
     QCheckBox* toggle(bool black) { return right()->autoOperateSwitch(black); }
     QComboBox* picker(bool black) { return right()->strategyPicker(black); }
-    ParameterSettingsView* panel(bool black) { return right()->parameterSettings(black); }
-    ParameterSliderView* slider(bool black, int index) { return panel(black)->sliderView(index); }
+    PanelProbe panel(bool black) { return right()->parameterSettings(black); }
+    SliderProbe slider(bool black, int index) { return panel(black)->sliderView(index); }
 
     // A new game as the menu starts one.
     void startGame() {
         manager().initializeChessBoard();
         state().setIsPlaying(true);
-        settle();
-        // The board's fades of the new pieces are main-queue steps too: let them finish, so the
-        // queue holds only what the panel schedules.
-        queue.advance(MainQueue::Duration(1000));
         settle();
     }
 
@@ -134,8 +108,6 @@ class RightViewTest : public WindowFixture {
         startGame();
         state().setChessBoard(boardFromRows({"00000000", "00000000", "00000000", "00000000",
                                              "00000000", "00000100", "00000033", "00000002"}));
-        settle();
-        queue.advance(MainQueue::Duration(1000));  // the fades of the changed squares
         settle();
     }
     void playBlacksWinningTurn() {
@@ -526,7 +498,7 @@ TEST_F(RightViewTest, SlidersAndDescriptionsFitBesideTheScrollBar) {
     for (bool black : {true, false}) {
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(::testing::Message() << (black ? "black " : "white ") << i);
-            ParameterSliderView* view = slider(black, i);
+            const SliderProbe view = slider(black, i);
             QLabel* description = view->descriptionLabel();
             EXPECT_GE(description->height(), description->heightForWidth(description->width()))
                 << "the description is not cut";
@@ -547,17 +519,17 @@ TEST_F(RightViewTest, SlidersAndDescriptionsFitBesideTheScrollBar) {
     }
 }
 
-// A panel on its own, over plain numbers, in a column too narrow for one line of description.
+// A panel on its own, over a state of its own, in a column too narrow for one line of
+// description.
 TEST(ParameterSettingsViewTest, ANarrowPanelWrapsItsDescriptionsInsteadOfCuttingThem) {
-    std::array<double, 4> factors{1.0, 1.0, 10.0, 1.0};
-    auto bindingTo = [](double& value) {
-        return ui::DoubleBinding{[&value] { return value; }, [&value](double v) { value = v; }};
-    };
+    auto game = std::make_shared<GameState>();
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
-    auto* panel = new ParameterSettingsView(bindingTo(factors[0]), bindingTo(factors[1]),
-                                            bindingTo(factors[2]), bindingTo(factors[3]), false);
-    layout->addWidget(panel);
+    auto* view = new ParameterSettingsView(kWhiteSide, GameManager(game));
+    view->setObjectName(QStringLiteral("whiteFactors"));
+    const PanelProbe panel{{view}};
+    view->refresh(*game);
+    layout->addWidget(view);
     layout->addStretch(1);
     host.setFixedWidth(170);
     host.show();
@@ -572,10 +544,12 @@ TEST(ParameterSettingsViewTest, ANarrowPanelWrapsItsDescriptionsInsteadOfCutting
         EXPECT_GE(description->height(), 2 * oneLine) << "wrapped onto a second line";
     }
     QTest::mouseClick(panel->presetButton(2), Qt::LeftButton);
-    EXPECT_EQ(factors, (std::array<double, 4>{0.6, 1.6, 16.0, 0.6}));
-    panel->refresh();
+    EXPECT_EQ(factorsOf(*game, false), (std::array<double, 4>{0.6, 1.6, 16.0, 0.6}));
+    EXPECT_EQ(factorsOf(*game, true), (std::array<double, 4>{1.0, 1.0, 10.0, 1.0}))
+        << "only its own side's";
+    view->refresh(*game);
     EXPECT_EQ(panel->sliderView(0)->valueLabel()->text(), "0.6");
-    EXPECT_EQ(factors[0], 0.6) << "a refresh writes nothing back";
+    EXPECT_EQ(game->whiteControlFactor(), 0.6) << "a refresh writes nothing back";
 }
 
 TEST_F(RightViewTest, PresetsWriteTheFourFactorsInOrderUnclamped) {
@@ -646,7 +620,7 @@ TEST_F(RightViewTest, DraggingWritesEveryValueTakenInsideTheRange) {
     choose(true, kMonteCarlo);
     QTest::mouseClick(panel(true)->presetButton(1), Qt::LeftButton);  // safety 0.6
     settle();
-    ParameterSliderView* view = slider(true, 1);
+    const SliderProbe view = slider(true, 1);
     QSlider* s = view->slider();
     std::vector<double> written;
     double last = state().blackSafetyFactor();
@@ -655,7 +629,7 @@ TEST_F(RightViewTest, DraggingWritesEveryValueTakenInsideTheRange) {
             written.push_back(last = state().blackSafetyFactor());
     };
 
-    const QPoint start = handleRect(s).center();
+    const QPoint start = sliderPart(s, QStyle::SC_SliderHandle).center();
     QTest::mousePress(s, Qt::LeftButton, {}, start);
     noteWrite();
     EXPECT_EQ(written, std::vector<double>{1.0}) << "pressing the handle writes what it shows";

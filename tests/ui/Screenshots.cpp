@@ -25,6 +25,7 @@
 #include "RightView.h"
 #include "SquareClicks.h"
 #include "Style.h"
+#include "ViewProbes.h"
 
 namespace vorlan {
 namespace {
@@ -118,7 +119,7 @@ class Tour {
     // Three notches of the real wheel over the black side's strategy picker, which has no
     // focus: the column scrolls, the picker keeps its choice.
     void scrollRightColumn() {
-        QWidget* picker = window_.rightView()->strategyPicker(true);
+        QWidget* picker = testing::rightOf(window_)->strategyPicker(true);
         const QPoint at = picker->rect().center();
         QWheelEvent event(QPointF(at), QPointF(picker->mapToGlobal(at)), QPoint(), QPoint(0, -360),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -207,7 +208,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     vorlan::ui::style::applyAppearance(app);
-    vorlan::ui::QtFilePanels::installChineseTexts(app);
+    vorlan::ui::style::installChineseTexts(app);
     QDir().mkpath(argv[1]);
     vorlan::Tour(argv[1]).run();
     return 0;

@@ -15,6 +15,7 @@
 #include "MenuButtonView.h"
 #include "SidebarView.h"
 #include "SymbolLabel.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -58,10 +59,10 @@ void expectWholeInside(const QLabel* label, const QWidget* panel) {
 
 class SidebarTest : public WindowFixture {
   protected:
-    ui::SidebarView& sidebar() { return *window->sidebarView(); }
+    SidebarProbe sidebar() { return sidebarOf(*window); }
 
     void startNewGame() {
-        QTest::mouseClick(window->mainMenuView()->newGameButton(), Qt::LeftButton);
+        QTest::mouseClick(menuOf(*window)->newGameButton(), Qt::LeftButton);
         settle();
     }
     void addLines(int count, const std::string& text) {
@@ -104,12 +105,12 @@ TEST_F(SidebarTest, BeforeAnyGameOnlyThePlaceholderStandsAtTheTop) {
     EXPECT_EQ(placeholder->text(), QStringLiteral("请先打开一个存档，或开启新游戏……"));
     EXPECT_EQ(placeholder->font().pixelSize(), 25);
     EXPECT_EQ(placeholder->font().weight(), QFont::Medium);
-    EXPECT_EQ(placeholder->mapTo(&sidebar(), QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(placeholder->mapTo(sidebar().view, QPoint(0, 0)).y(), 0);
     EXPECT_FALSE(sidebar().infoBlock()->isVisible());
     // Wider than the panel on one line, so it wraps, whole and centred.
     EXPECT_GE(placeholder->height(), 2 * lineSpacing(placeholder));
-    expectWholeInside(placeholder, &sidebar());
-    const int left = placeholder->mapTo(&sidebar(), QPoint(0, 0)).x();
+    expectWholeInside(placeholder, sidebar().view);
+    const int left = placeholder->mapTo(sidebar().view, QPoint(0, 0)).x();
     EXPECT_NEAR(left, sidebar().width() - (left + placeholder->width()), 1);
 }
 
@@ -117,7 +118,7 @@ TEST_F(SidebarTest, TheInfoBlockReplacesThePlaceholderForGood) {
     startNewGame();
     EXPECT_FALSE(sidebar().placeholderLabel()->isVisible());
     EXPECT_TRUE(sidebar().infoBlock()->isVisible());
-    EXPECT_EQ(sidebar().infoBlock()->mapTo(&sidebar(), QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(sidebar().infoBlock()->mapTo(sidebar().view, QPoint(0, 0)).y(), 0);
     EXPECT_EQ(sidebar().historyList()->height(), 240) << "an empty history still takes its place";
     EXPECT_TRUE(sidebar().historyRows().empty());
 }
@@ -151,7 +152,7 @@ TEST_F(SidebarTest, FileRowShowsTheRealPathAfterSaveAsAndForgetsItAfterANewGame)
     ASSERT_TRUE(folder.isValid());
     const std::string path = folder.filePath("对局.json").toStdString();
     startNewGame();
-    QTest::mouseClick(window->mainMenuView()->saveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(menuOf(*window)->saveAsButton(), Qt::LeftButton);
     panels.answer(path);
     settle();
     EXPECT_EQ(shownText(sidebar().fileLabel()),
@@ -308,7 +309,7 @@ TEST_F(SidebarTest, LongLinesAndLongPathsWrapAndAreNeverCut) {
     QLabel* file = sidebar().fileLabel();
     EXPECT_EQ(shownText(file), QStringLiteral("当前存档文件：") + QString::fromStdString(path));
     EXPECT_GE(file->height(), 3 * lineSpacing(file));
-    expectWholeInside(file, &sidebar());
+    expectWholeInside(file, sidebar().view);
 }
 
 TEST_F(SidebarTest, EveryTextAndRowCarriesItsTextAsAccessibleName) {

@@ -6,12 +6,13 @@
 #include "ChessBoardView.h"
 #include "ChessSquareView.h"
 #include "ContentView.h"
+#include "ViewProbes.h"
 
 namespace vorlan::testing {
 
 // The click area at the centre of a square, as the user's pointer finds it.
 inline QAbstractButton* squareButton(const ui::ContentView& window, Int row, Int column) {
-    ui::ChessSquareView* square = window.chessBoardView()->square(row, column);
+    ui::ChessSquareView* square = boardOf(window)->square(row, column);
     return qobject_cast<QAbstractButton*>(square->childAt(square->rect().center()));
 }
 

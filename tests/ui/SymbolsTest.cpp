@@ -17,7 +17,7 @@ namespace {
 constexpr auto kIconFontPath =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-// The names the window's views ask for.
+// The names the window's views ask for; WindowSymbolsTest checks that each view's name is drawn.
 const char* const kWindowSymbols[] = {
     "person.fill",
     "person",
@@ -94,13 +94,6 @@ std::string testName(const QString& name) {
     std::string result = name.toStdString();
     std::replace(result.begin(), result.end(), '.', '_');
     return result;
-}
-
-TEST(SymbolTable, NamesAreExactlyTheWindowsInOrder) {
-    QStringList expected;
-    for (const char* name : kWindowSymbols) expected << QString::fromLatin1(name);
-    EXPECT_EQ(symbolNames(), expected);
-    for (const QString& name : expected) EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
 }
 
 TEST(SymbolTable, UnknownNamesAndEmptySizesGiveNothing) {

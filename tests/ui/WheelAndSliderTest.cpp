@@ -19,6 +19,8 @@
 #include "ParameterSettingsView.h"
 #include "ParameterSliderView.h"
 #include "RightView.h"
+#include "SliderParts.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -26,33 +28,17 @@ namespace {
 
 using ui::ParameterSliderView;
 
-// The groove as the slider's style lays it out.
-QRect grooveRect(QSlider* slider) {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove,
-                                           slider);
-}
-
 class WheelAndSliderTest : public WindowFixture {
   protected:
     WheelAndSliderTest() {
-        QTest::mouseClick(window->mainMenuView()->newGameButton(), Qt::LeftButton);
+        QTest::mouseClick(menuOf(*window)->newGameButton(), Qt::LeftButton);
         // Both factor panels shown: the column is taller than the window.
         state().setBlackStrategy(kMonteCarloStrategy);
         state().setWhiteStrategy(kMonteCarloStrategy);
         settle();
-        queue.advance(MainQueue::Duration(1000));  // the board's fades
-        settle();
     }
-    ui::RightView* right() { return window->rightView(); }
-    ParameterSliderView* slider(bool black, int index) {
+    RightProbe right() { return rightOf(*window); }
+    SliderProbe slider(bool black, int index) {
         return right()->parameterSettings(black)->sliderView(index);
     }
     double factorsOf(int index) {
@@ -121,10 +107,10 @@ TEST_F(WheelAndSliderTest, AClickOnTheGrooveSetsTheValueUnderThePointer) {
     };
     for (const Case c : {Case{0, 0.75}, Case{2, 0.5}, Case{3, 0.1}}) {
         SCOPED_TRACE(c.index);
-        ParameterSliderView* view = slider(false, c.index);
+        const SliderProbe view = slider(false, c.index);
         QSlider* control = view->slider();
         right()->scrollArea()->ensureWidgetVisible(control);
-        const QRect groove = grooveRect(control);
+        const QRect groove = sliderPart(control, QStyle::SC_SliderGroove);
         const QPoint at(groove.left() + static_cast<int>(c.fraction * groove.width()),
                         groove.center().y());
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
@@ -155,7 +141,8 @@ TEST_F(WheelAndSliderTest, TouchingASliderHoldingAValueBelowItsRangeWritesTheVal
     settle();
     // The handle stands at the left end; pressing it moves nothing.
     QTest::mouseClick(control, Qt::LeftButton, {},
-                      QPoint(grooveRect(control).left() + 2, grooveRect(control).center().y()));
+                      QPoint(sliderPart(control, QStyle::SC_SliderGroove).left() + 2,
+                             sliderPart(control, QStyle::SC_SliderGroove).center().y()));
     settle();
     EXPECT_EQ(state().blackSafetyFactor(), 1.0) << "a press on the handle";
     EXPECT_EQ(slider(true, 1)->valueLabel()->text(), "1.0");

@@ -25,6 +25,7 @@
 #include "MenuButtonView.h"
 #include "SidebarView.h"
 #include "SquareClicks.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -33,13 +34,13 @@ namespace {
 class WindowOnDesktopTest : public WindowFixture {
   protected:
     void startNewGame() {
-        QTest::mouseClick(window->mainMenuView()->newGameButton(), Qt::LeftButton);
+        QTest::mouseClick(menuOf(*window)->newGameButton(), Qt::LeftButton);
         settle();
     }
 
     // Save-as to the given path, answered in the panel as the user would.
     void saveAs(const std::string& path) {
-        QTest::mouseClick(window->mainMenuView()->saveAsButton(), Qt::LeftButton);
+        QTest::mouseClick(menuOf(*window)->saveAsButton(), Qt::LeftButton);
         panels.answer(path);
         settle();
     }
@@ -54,7 +55,7 @@ class WindowOnDesktopTest : public WindowFixture {
     // What the screen shows of a square, read from the window's backing store as the
     // compositor would take it, not painted afresh.
     QImage onScreen(Int row, Int column) {
-        ui::ChessSquareView* square = window->chessBoardView()->square(row, column);
+        ui::ChessSquareView* square = boardOf(*window)->square(row, column);
         const QPoint at = square->mapTo(window.get(), QPoint(0, 0));
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen
@@ -86,11 +87,8 @@ int inkOf(const QImage& image) {
 
 TEST_F(WindowOnDesktopTest, PiecesStayDrawnWhereverTheBoardMoves) {
     startNewGame();
-    // Every fade of the new game run to its end: the animations on the real clock, the step
-    // that turns them back on the virtual one.
-    runEventLoopUntil([] { return false; }, 400);
-    play(MainQueue::Duration(200));
-    runEventLoopUntil([] { return false; }, 400);
+    // Every fade of the new game run to its end, on the real clock.
+    runEventLoopUntil([] { return false; }, 800);
     repaint();
     const std::vector<QImage> before = boardOnScreen();
     const int pieceInk = inkOf(before[0 * 8 + 2]);
@@ -113,18 +111,25 @@ TEST_F(WindowOnDesktopTest, PiecesStayDrawnWhereverTheBoardMoves) {
     }
 }
 
+TEST_F(WindowOnDesktopTest, StartingAGameNeverChangesTheWindowsSize) {
+    settle();
+    const QSize before = window->size();
+    startNewGame();
+    EXPECT_EQ(window->size(), before) << "the window grew for the game's panels";
+}
+
 TEST_F(WindowOnDesktopTest, SavingNeverChangesTheWindowsSize) {
     startNewGame();
     const QSize before = window->size();
     saveAs(folder.filePath(QStringLiteral("game1_turn11_copy.json")).toStdString());
     ASSERT_TRUE(state().unsavable());
-    ASSERT_TRUE(window->mainMenuView()->savedButton()->isVisible());
+    ASSERT_TRUE(menuOf(*window)->savedButton()->isVisible());
     EXPECT_EQ(window->size(), before) << "save-as";
 
     ASSERT_TRUE(clickSquare(*window, 0, 2));  // unsaved again: quick save comes back
     settle();
     EXPECT_EQ(window->size(), before) << "after a change";
-    QTest::mouseClick(window->mainMenuView()->quickSaveButton(), Qt::LeftButton);
+    QTest::mouseClick(menuOf(*window)->quickSaveButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(state().unsavable());
     EXPECT_EQ(window->size(), before) << "quick save";
@@ -177,7 +182,7 @@ TEST_F(WindowOnDesktopTest, TheFileRowShowsTheWholePathUnderscoresIncluded) {
         const QString path = folder.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         saveAs(path.toStdString());
-        QLabel* label = window->sidebarView()->fileLabel();
+        QLabel* label = sidebarOf(*window)->fileLabel();
         ASSERT_EQ(label->accessibleName(), QStringLiteral("当前存档文件：") + path);
         const int lines = wrappedLines(label);
         const QFontMetrics metrics(label->font());
@@ -214,8 +219,8 @@ TEST_F(WindowOnDesktopTest, TheFileRowShowsTheWholePathUnderscoresIncluded) {
 
 TEST_F(WindowOnDesktopTest, TheFileRowShrinksAgainWithShorterText) {
     startNewGame();
-    QLabel* label = window->sidebarView()->fileLabel();
-    QWidget* below = window->sidebarView()->sideLabel();
+    QLabel* label = sidebarOf(*window)->fileLabel();
+    QWidget* below = sidebarOf(*window)->sideLabel();
     const int oneLine = label->height();
     const int belowAt = below->mapTo(window.get(), QPoint(0, 0)).y();
 
@@ -240,7 +245,7 @@ TEST_F(WindowOnDesktopTest, ContinueInTheQuitAlertQuitsTheApplication) {
     startNewGame();
     ASSERT_TRUE(clickSquare(*window, 0, 2));
     settle();
-    QMessageBox* alert = window->mainMenuView()->quitAlert();
+    QMessageBox* alert = menuOf(*window)->quitAlert();
     QTimer::singleShot(0, window.get(), [&] {
         QCloseEvent event;
         QCoreApplication::sendEvent(window.get(), &event);
@@ -258,7 +263,7 @@ TEST_F(WindowOnDesktopTest, ContinueInTheQuitAlertQuitsTheApplication) {
 class ClosingTest : public WindowOnDesktopTest {
   protected:
     ClosingTest() {
-        window->mainMenuView()->setQuitHandler([this] { ++quits; });
+        menuOf(*window)->setQuitHandler([this] { ++quits; });
     }
     // The window manager's close, as the title bar's button sends it.
     bool closeFromTitleBar() {
@@ -273,20 +278,20 @@ class ClosingTest : public WindowOnDesktopTest {
 TEST_F(ClosingTest, WithNothingUnsavedTheWindowClosesAtOnce) {
     settle();
     EXPECT_TRUE(closeFromTitleBar()) << "before any game";
-    EXPECT_FALSE(window->mainMenuView()->quitAlert()->isVisible());
+    EXPECT_FALSE(menuOf(*window)->quitAlert()->isVisible());
 
     startNewGame();
     saveAs(folder.filePath(QStringLiteral("saved.json")).toStdString());
     ASSERT_TRUE(state().unsavable());
     EXPECT_TRUE(closeFromTitleBar()) << "a saved game";
-    EXPECT_FALSE(window->mainMenuView()->quitAlert()->isVisible());
+    EXPECT_FALSE(menuOf(*window)->quitAlert()->isVisible());
 }
 
 TEST_F(ClosingTest, WithUnsavedWorkTheQuitAlertAsksFirst) {
     startNewGame();
     ASSERT_TRUE(clickSquare(*window, 0, 2));
     settle();
-    QMessageBox* alert = window->mainMenuView()->quitAlert();
+    QMessageBox* alert = menuOf(*window)->quitAlert();
 
     EXPECT_FALSE(closeFromTitleBar()) << "the window stays";
     ASSERT_TRUE(alert->isVisible());
