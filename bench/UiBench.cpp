@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ContentView.h"
+#include "EventLoop.h"
 #include "GameData.h"
 #include "GameManager.h"
 #include "ScriptedFilePanels.h"
@@ -28,19 +29,6 @@ namespace {
 void drain() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-}
-
-// Ends every fade at once, as if its time had passed: the window's animations, not a step of the
-// game's queue.
-void finishFades(QObject* root) {
-    for (bool running = true; running;) {
-        running = false;
-        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
-            if (animation->state() != QAbstractAnimation::Running) continue;
-            animation->setCurrentTime(animation->totalDuration());
-            running = true;
-        }
-    }
 }
 
 struct Window {
@@ -80,7 +68,7 @@ void BM_ClickToRepaint(benchmark::State& bench) {
         window.startNewGame();
         window.view.gameState()->setHistory(earlier);
         drain();
-        finishFades(&window.view);
+        testing::finishAnimations(&window.view);
         bench.ResumeTiming();
         QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
         drain();
@@ -119,7 +107,7 @@ void BM_LongLineLoad(benchmark::State& bench) {
         bench.PauseTiming();
         window.startNewGame();
         drain();
-        finishFades(&window.view);
+        testing::finishAnimations(&window.view);
         bench.ResumeTiming();
         if (!manager.loadChessBoardFromJSON(path)) {
             bench.SkipWithError("the save was refused");
@@ -151,7 +139,7 @@ void BM_LongLineClick(benchmark::State& bench) {
         bench.PauseTiming();
         manager.loadChessBoardFromJSON(path);
         drain();
-        finishFades(&window.view);
+        testing::finishAnimations(&window.view);
         bench.ResumeTiming();
         QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
         drain();
@@ -178,7 +166,7 @@ void BM_NewGameRefresh(benchmark::State& bench) {
             bench.SkipWithError("the turn before the new game was not played");
             return;
         }
-        finishFades(&window.view);
+        testing::finishAnimations(&window.view);
         bench.ResumeTiming();
         window.startNewGame();
         drain();

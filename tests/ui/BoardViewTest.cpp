@@ -55,11 +55,6 @@ const Board kStart = [] {
     return state->chessBoard();
 }();
 
-QString accessibleName(QWidget* widget) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
-
 // The colour a translucent fill shows over the background.
 QColor over(const QColor& fill, const QColor& background) {
     const qreal a = fill.alphaF();

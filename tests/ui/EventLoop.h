@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAbstractAnimation>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <functional>
 
 namespace vorlan::testing {
@@ -15,6 +18,28 @@ inline bool runEventLoopUntil(const std::function<bool()>& done, int deadlineMs 
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// The file panel on screen, if one is.
+inline QFileDialog* shownFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Ends every running animation under root at once, as if its time had passed: the fades of the
+// board's squares and their turns back, which run on Qt's animation clock.
+inline void finishAnimations(QObject* root) {
+    for (bool running = true; running;) {
+        running = false;
+        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
+            if (animation->state() != QAbstractAnimation::Running) continue;
+            animation->setCurrentTime(animation->totalDuration());
+            running = true;
+        }
+    }
 }
 
 }  // namespace vorlan::testing

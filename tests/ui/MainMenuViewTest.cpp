@@ -23,11 +23,6 @@
 namespace vorlan::testing {
 namespace {
 
-QString accessibleName(QWidget* widget) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
 // What the menu and its alerts may change, to see that nothing did.
 struct Snapshot {
     bool isPlaying;

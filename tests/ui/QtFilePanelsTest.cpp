@@ -29,24 +29,16 @@ const OpenPanelSettings kOpen{.title = "读取游戏",
                               .allowedContentTypes = {ContentType::json},
                               .allowsMultipleSelection = false};
 
-QFileDialog* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 class QtFilePanelsTest : public ::testing::Test {
   protected:
     QtFilePanelsTest() { window.show(); }
 
     QFileDialog* waitForDialog() {
-        runEventLoopUntil([] { return openDialog() != nullptr; });
-        return openDialog();
+        runEventLoopUntil([] { return testing::shownFileDialog() != nullptr; });
+        return testing::shownFileDialog();
     }
     void waitUntilClosed() {
-        runEventLoopUntil([] { return openDialog() == nullptr; });
+        runEventLoopUntil([] { return testing::shownFileDialog() == nullptr; });
     }
 
     QWidget window;
@@ -140,11 +132,11 @@ class StartFolderTest : public QtFilePanelsTest {
         std::vector<QString> folders;
         panels.beginSavePanel(kSave, record);
         folders.push_back(waitForDialog()->directory().absolutePath());
-        openDialog()->reject();
+        testing::shownFileDialog()->reject();
         waitUntilClosed();
         panels.beginOpenPanel(kOpen, record);
         folders.push_back(waitForDialog()->directory().absolutePath());
-        openDialog()->reject();
+        testing::shownFileDialog()->reject();
         waitUntilClosed();
         return folders;
     }

@@ -27,14 +27,6 @@ namespace {
 
 using testing::runEventLoopUntil;
 
-QFileDialog* shownDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 // The game window with Qt's own open panel, as a user meets it: the menu's load, the file
 // picked in the panel and confirmed there.
 class RealPanelLoadTest : public ::testing::Test {
@@ -49,13 +41,13 @@ class RealPanelLoadTest : public ::testing::Test {
     // Picks the file in the open panel and returns what the load printed.
     std::string loadThroughThePanel(const std::string& path) {
         QTest::mouseClick(testing::menuOf(*window)->loadButton(), Qt::LeftButton);
-        EXPECT_TRUE(runEventLoopUntil([] { return shownDialog() != nullptr; }));
-        QFileDialog* dialog = shownDialog();
+        EXPECT_TRUE(runEventLoopUntil([] { return testing::shownFileDialog() != nullptr; }));
+        QFileDialog* dialog = testing::shownFileDialog();
         if (dialog == nullptr) return "no panel";
         dialog->selectFile(QString::fromStdString(path));
         ::testing::internal::CaptureStdout();
         static_cast<QDialog*>(dialog)->accept();  // as the panel's own button does
-        runEventLoopUntil([] { return shownDialog() == nullptr; });
+        runEventLoopUntil([] { return testing::shownFileDialog() == nullptr; });
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         return ::testing::internal::GetCapturedStdout();

@@ -36,11 +36,6 @@ using ui::ParameterSliderView;
 const QString kMonteCarlo = QString::fromStdString(kMonteCarloStrategy);
 const QString kRandom = QString::fromStdString(kRandomStrategy);
 
-QString accessibleName(QWidget* widget) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
 QString labelledBy(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     if (!face) return {};

@@ -103,9 +103,7 @@ class Tour {
         QDir().mkpath(folder);
         click("另存为");
         wait(500);
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+        QFileDialog* dialog = testing::shownFileDialog();
         if (dialog == nullptr) {
             std::fprintf(stderr, "screenshots: no save panel\n");
             return;

@@ -21,11 +21,6 @@
 namespace vorlan::testing {
 namespace {
 
-QString accessibleName(QWidget* widget) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
 // The text as a reader sees it: the invisible break opportunities taken out.
 QString shownText(const QLabel* label) {
     return label->text().remove(QChar(0x200B));

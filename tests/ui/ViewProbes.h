@@ -2,6 +2,7 @@
 
 // What the tests look at inside the views, found as the user's tools find it: by the widgets'
 // object names and types, not through accessors in the production headers.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -31,6 +32,12 @@
 #include "SymbolLabel.h"
 
 namespace vorlan::testing {
+
+// The name a screen reader announces for the widget.
+inline QString accessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
 
 // The one child of that name and type; a missing one fails loudly rather than crash later.
 // (The views carry no Q_OBJECT of their own, so the type is checked by dynamic_cast.)

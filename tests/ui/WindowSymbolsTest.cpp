@@ -15,6 +15,7 @@
 
 #include "ChessBoardView.h"
 #include "ChessSquareView.h"
+#include "EventLoop.h"
 #include "GameState.h"
 #include "MenuButtonView.h"
 #include "SquareClicks.h"
@@ -32,23 +33,6 @@ int inkOf(const QPixmap& pixmap) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y)) >= 128;
     return ink;
-}
-
-QString accessibleName(QWidget* widget) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
-
-// Ends every running animation, the fades of the board's squares and their turns back.
-void finishAnimations(QObject* root) {
-    for (bool running = true; running;) {
-        running = false;
-        for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
-            if (animation->state() != QAbstractAnimation::Running) continue;
-            animation->setCurrentTime(animation->totalDuration());
-            running = true;
-        }
-    }
 }
 
 struct Situation {
