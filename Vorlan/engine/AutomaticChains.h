@@ -25,6 +25,8 @@ class AutomaticChains {
         return true;
     }
 
+    // The side's pending call, if any, will do nothing when it comes due.
+    void end(bool player) { slot(player) = 0; }
     void endAll() { slots_ = {}; }
 
   private:

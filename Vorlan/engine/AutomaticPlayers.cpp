@@ -45,23 +45,26 @@ void GameManager::autoOperate(bool player) const {
     // A side plays one chain: while one of its calls is pending, that call carries it on, so a
     // hand-over or a switch turned on again adds no second player for the same turn.
     if (state.automaticChains().isPending(player)) return;
-    scheduleChainCall(player, kAutoStepDelay, &GameManager::automaticStep);
+    scheduleChainCall(player, kAutoStepDelay,
+                      [player](const GameManager& m) { m.automaticStep(player); });
 }
 
-void GameManager::scheduleChainCall(bool player, MainQueue::Duration delay,
-                                    void (GameManager::*call)(bool) const) const {
+template <class Call>
+void GameManager::scheduleChainCall(bool player, MainQueue::Duration delay, Call call) const {
     const AutomaticChains::Ticket ticket = gameState_->automaticChains().enqueue(player);
     mainQueue().asyncAfter(delay, [manager = *this, player, ticket, call] {
         // A new game since the call was scheduled has taken the ticket back.
-        if (manager.gameState().automaticChains().take(player, ticket)) (manager.*call)(player);
+        if (manager.gameState().automaticChains().take(player, ticket)) call(manager);
     });
 }
 
 void GameManager::automaticStep(bool player) const {
     const GameState& state = *gameState_;
-    // Only the side to move plays, and never in a finished game: a click, a load or a new game
-    // may have changed both since the step was scheduled. The chain ends here.
-    if (state.isGameOver() || state.blackRound() != player) return;
+    // Never in a finished game, and only for the side to move: a load may have changed both
+    // since the step was scheduled. The chain of this side ends here; the side the load left
+    // to move gets the turn the usual way, as after a clicked obstacle.
+    if (state.isGameOver()) return;
+    if (state.blackRound() != player) return scheduleHandOver(std::nullopt);
     switch (state.gamePhase()) {
         case GamePhase::selectPiece:
             return automaticSelect(player);
@@ -78,7 +81,8 @@ void GameManager::automaticSelect(bool player) const {
     const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
     if (!steps) return reportUnknownStrategy();
     (this->*steps->select)();
-    scheduleChainCall(player, kAfterSelectDelay, &GameManager::continueAfterSelect);
+    scheduleChainCall(player, kAfterSelectDelay,
+                      [player](const GameManager& m) { m.continueAfterSelect(player); });
 }
 
 void GameManager::automaticMove(bool player) const {
@@ -89,7 +93,8 @@ void GameManager::automaticMove(bool player) const {
     const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
     if (!steps) return reportUnknownStrategy();
     (this->*steps->move)(moves, *selected);
-    scheduleChainCall(player, kAfterMoveDelay, &GameManager::continueAfterMove);
+    scheduleChainCall(player, kAfterMoveDelay,
+                      [player](const GameManager& m) { m.continueAfterMove(player); });
 }
 
 void GameManager::automaticPlace(bool player) const {
@@ -98,7 +103,10 @@ void GameManager::automaticPlace(bool player) const {
     if (!steps) return reportUnknownStrategy();
     (this->*steps->place)(side.obstacle);
     if (runEndOfTurn()) return;
-    scheduleChainCall(player, kAfterPlaceDelay, &GameManager::handOverAfterPlace);
+    // Held in this side's slot until it runs, so the side cannot start a second chain
+    // meanwhile; the hand-over itself serves whichever side is to move by then.
+    scheduleChainCall(player, kAfterPlaceDelay,
+                      [](const GameManager& m) { m.handOverAfterPlace(); });
 }
 
 void GameManager::continueAfterSelect(bool player) const {
@@ -111,8 +119,19 @@ void GameManager::continueAfterMove(bool player) const {
     if (!gameState_->isGameOver()) autoOperate(player);
 }
 
-void GameManager::handOverAfterPlace(bool) const {
+void GameManager::handOverAfterPlace() const {
     if (!gameState_->isGameOver()) handOverToAutomaticSide();
+}
+
+void GameManager::handOverAfterLoad() const {
+    GameState& state = *gameState_;
+    // A side switched off while its call was waiting gets no step in the loaded game: that call
+    // was meant to finish a turn of the old one.
+    for (const Side* side : kSides)
+        if (!side->autoOperate(state)) state.automaticChains().end(side->black);
+    // The switches are not in the file and stay as they were: an automatic side to move plays
+    // on, as after a clicked obstacle.
+    scheduleHandOver(std::nullopt);
 }
 
 void GameManager::randomSelect() const {

@@ -54,6 +54,9 @@ class GameManager {
 
     // Automatic players.
     void autoOperate(bool player) const;
+    // After a successful load: ends the waiting calls of the sides switched off, and hands the
+    // turn to the side to move if it is automatic.
+    void handOverAfterLoad() const;
     void randomSelect() const;
     void randomMove(const std::vector<Square>& availableMovesList, Square selected) const;
     void randomPlace(Int obstacleType) const;
@@ -87,7 +90,7 @@ class GameManager {
     double centerScore(bool forBlack, const Board& board, double factor) const;
     double evaluateBoard(const Board& board, bool originalIsBlack) const;
 
-    static constexpr MainQueue::Duration kManualHandOverDelay{500};
+    static constexpr MainQueue::Duration kHandOverDelay{500};
     static constexpr MainQueue::Duration kAutoStepDelay{200};
     static constexpr MainQueue::Duration kAfterSelectDelay{200};
     static constexpr MainQueue::Duration kAfterMoveDelay{300};
@@ -95,16 +98,18 @@ class GameManager {
 
   private:
     std::vector<Square> piecesWithCode(Int code) const;
-    void scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const;
+    // The hand-over test 0.5 s from now: the side then to move plays if its switch is on. Given
+    // a side, only while that side is still to move.
+    void scheduleHandOver(std::optional<bool> onlyWhileSideToMove) const;
     void handOverToAutomaticSide() const;
-    // Puts the next call of player's chain on the main queue; it acts only if no new game has
-    // ended the chain by the time it comes due.
-    void scheduleChainCall(bool player, MainQueue::Duration delay,
-                           void (GameManager::*call)(bool) const) const;
+    // Puts the next call of player's chain on the main queue; call(manager) runs only if no new
+    // game has ended the chain by the time it comes due.
+    template <class Call>
+    void scheduleChainCall(bool player, MainQueue::Duration delay, Call call) const;
     void automaticStep(bool player) const;
     void continueAfterSelect(bool player) const;
     void continueAfterMove(bool player) const;
-    void handOverAfterPlace(bool player) const;
+    void handOverAfterPlace() const;
     void automaticSelect(bool player) const;
     void automaticMove(bool player) const;
     void automaticPlace(bool player) const;

@@ -112,6 +112,7 @@ void GameManager::loadGame() const {
         state.setWithFile(true);
         state.setIsPlaying(true);
         state.setUnsavable(true);
+        manager.handOverAfterLoad();
     });
 }
 

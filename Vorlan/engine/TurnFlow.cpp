@@ -45,7 +45,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             if (state.availableMovesCell(tapped) == mark::reachable) {
                 moveSelectedPiece(*selected, tapped);
                 addHistory("移动棋子到 " + squareText(tapped));
-                scheduleManualHandOver(black);
+                scheduleHandOver(black);
             } else {
                 state.setSelectedPiece(tapped);
                 calculateAvailableMoves(tapped);
@@ -57,7 +57,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
         case GamePhase::placeArrow:
             state.setChessBoardCell(tapped, side.obstacle);
             addHistory("放置障碍物在 " + squareText(tapped));
-            if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);
+            if (!runEndOfTurn()) scheduleHandOver(std::nullopt);
             return;
     }
 }
@@ -89,11 +89,11 @@ void GameManager::handOverToAutomaticSide() const {
     if (sideOf(black).autoOperate(state)) autoOperate(black);
 }
 
-void GameManager::scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const {
+void GameManager::scheduleHandOver(std::optional<bool> onlyWhileSideToMove) const {
     // After a move the hand-over serves the side still to move. If that side has meanwhile
     // placed its obstacle, the obstacle's own hand-over serves the next side; acting here too
     // would start a second chain, which would go on to play the human side's pieces.
-    mainQueue().asyncAfter(kManualHandOverDelay, [manager = *this, onlyWhileSideToMove] {
+    mainQueue().asyncAfter(kHandOverDelay, [manager = *this, onlyWhileSideToMove] {
         if (onlyWhileSideToMove && *onlyWhileSideToMove != manager.gameState().blackRound()) return;
         manager.handOverToAutomaticSide();
     });

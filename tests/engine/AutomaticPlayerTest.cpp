@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "GameFixtures.h"
 #include "GameManager.h"
+#include "ScriptedFilePanels.h"
+#include "Side.h"
 #include "TempFolder.h"
 #include "VirtualMainQueue.h"
 
@@ -227,6 +230,128 @@ TEST_F(AutomaticPlayer, PendingCallsPlayOnlyForTheSideToMoveAndNeverInANewGame) 
             EXPECT_EQ(fresh->selectedPiece(), std::nullopt);
         }
     }
+}
+
+// The history lines as whole turns: each turn is one side's selection, move and obstacle, the
+// sides take turns and the first is `first`; only the last turn may be cut short. Returns the
+// number of whole turns.
+int expectAlternatingTurns(const std::vector<std::string>& lines, bool first) {
+    const std::string events[] = {"选择了棋子 (", "移动棋子到 (", "放置障碍物在 ("};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool black = ((i / 3) % 2 == 0) == first;
+        const std::string side = black ? "黑方 " : "白方 ";
+        EXPECT_EQ(lines[i].rfind(side, 0), 0u) << "line " << i << ": " << lines[i];
+        EXPECT_NE(lines[i].find("自动随机下棋 " + events[i % 3]), std::string::npos)
+            << "line " << i << ": " << lines[i];
+    }
+    return static_cast<int>(lines.size() / 3);
+}
+
+// A load while both, one or neither side's call is waiting: the side that the loaded game has
+// to move plays on if its switch is on, a side switched off never plays, and no side plays
+// twice in a turn.
+TEST_F(AutomaticPlayer, LoadedGamePlaysOnForTheAutomaticSideToMove) {
+    TempFolder folder("automatic-load-hand-over");
+    testing::ScriptedFilePanels panels;
+    auto saved = [&](const std::string& name, bool blackToMove, bool over) {
+        auto s = newGame();
+        s->setBlackRound(blackToMove);
+        s->setIsGameOver(over);
+        const std::string path = folder.file(name);
+        EXPECT_TRUE(GameManager(s).saveChessBoardToJSON(path));
+        return path;
+    };
+    struct Save {
+        const char* name;
+        std::string path;
+        bool blackToMove;
+        bool over;
+    };
+    const Save saves[] = {
+        {"black to move", saved("black.json", true, false), true, false},
+        {"white to move", saved("white.json", false, false), false, false},
+        {"finished", saved("over.json", true, true), true, true},
+    };
+    struct Waiting {
+        const char* name;
+        std::optional<bool> player;
+    };
+    const Waiting waitings[] = {{"black's call", true}, {"white's call", false}, {"none", {}}};
+    struct Switches {
+        const char* name;
+        bool sideToMoveOn;
+        bool otherOn;
+    };
+    const Switches switchSets[] = {
+        {"both on", true, true}, {"side to move's on", true, false}, {"other's on", false, true}};
+
+    for (const Waiting& waiting : waitings) {
+        for (const Save& save : saves) {
+            for (const Switches& switches : switchSets) {
+                SCOPED_TRACE(::testing::Message() << "waiting: " << waiting.name << "; save: "
+                                                  << save.name << "; " << switches.name);
+                auto fresh = newGame();
+                GameManager m(fresh);
+                if (waiting.player) {
+                    fresh->setBlackRound(*waiting.player);
+                    switchOn(m, *waiting.player);
+                    ASSERT_EQ(queue.pending(), 1u);
+                }
+                const bool toMove = save.blackToMove;
+                // Unticking a box only writes the switch.
+                sideOf(toMove).autoOperate.write(*fresh, switches.sideToMoveOn);
+                sideOf(!toMove).autoOperate.write(*fresh, switches.otherOn);
+
+                queue.advance(100ms);  // the waiting call is due at 0.2 s
+                m.loadGame();
+                panels.answer(save.path);
+                const MainQueue::Duration loadedAt = queue.now();
+                const std::size_t before = fresh->history().size();
+                while (fresh->history().size() == before && queue.now() < loadedAt + 3s)
+                    queue.advance(1ms);
+                const MainQueue::Duration firstLineAfter = queue.now() - loadedAt;
+                queue.advance(loadedAt + 3s - queue.now());
+                // Ends both chains at their next hand-over, so the queue runs dry.
+                fresh->setBlackAutoOperate(false);
+                fresh->setWhiteAutoOperate(false);
+                EXPECT_TRUE(queue.runUntilIdle(queue.now() + 10s));
+
+                std::vector<std::string> added = testing::historyOldestFirst(*fresh);
+                added.erase(added.begin(), added.end() - static_cast<std::ptrdiff_t>(
+                                                             fresh->history().size() - before));
+                const int turns = expectAlternatingTurns(added, toMove);
+                if (save.over || !switches.sideToMoveOn) {
+                    EXPECT_TRUE(added.empty());
+                    continue;
+                }
+                // The side to move's own waiting call goes on at once; otherwise the hand-over
+                // comes 0.5 s after the load and the selection 0.2 s after that.
+                EXPECT_EQ(firstLineAfter, waiting.player == toMove ? 100ms : 700ms);
+                if (switches.otherOn)
+                    EXPECT_GE(turns, 2) << "both sides play on";
+                else
+                    EXPECT_EQ(added.size(), 3u) << "one turn, then the hand-over finds no player";
+            }
+        }
+    }
+}
+
+// Black's step comes due with white to move (the position was loaded straight from a file,
+// without the panel's hand-over): it hands the turn over as a clicked obstacle does.
+TEST_F(AutomaticPlayer, StepThatFindsTheOtherSideToMoveHandsOver) {
+    TempFolder folder("automatic-step-hand-over");
+    auto white = newGame();
+    white->setBlackRound(false);
+    const std::string path = folder.file("white.json");
+    ASSERT_TRUE(GameManager(white).saveChessBoardToJSON(path));
+
+    state->setWhiteAutoOperate(true);
+    switchOn(manager, true);
+    ASSERT_TRUE(manager.loadChessBoardFromJSON(path));
+    queue.advance(899ms);  // black's step at 0.2 s, the hand-over at 0.7 s
+    EXPECT_TRUE(state->history().empty());
+    queue.advance(1ms);  // white's select step
+    expectLines(*state, {"白方 第0回合 自动随机下棋 选择了棋子 ("});
 }
 
 TEST_F(AutomaticPlayer, UnknownStrategyFreezesTheChain) {
