@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QMessageBox>
+#include <QTemporaryDir>
 
+#include "GameFixtures.h"
 #include "SquareClicks.h"
+#include "ViewProbes.h"
 #include "WindowFixture.h"
 
 namespace vorlan::testing {
@@ -59,6 +63,42 @@ TEST_F(WholeGameTest, TwoPeoplePlayAWholeGameWithTheMouse) {
     }
     settle();
     EXPECT_EQ(state().history().size(), historyBefore);
+}
+
+// Both boxes ticked while the computer plays, then a save with white to move loaded through
+// the menu: white's player takes up the loaded game without the boxes being touched again.
+TEST_F(WholeGameTest, BothSidesAutomaticPlayOnInAGameLoadedThroughTheMenu) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("white.json").toStdString();
+    auto saved = newGame();
+    saved->setBlackRound(false);
+    ASSERT_TRUE(GameManager(saved).saveChessBoardToJSON(path));
+
+    settle();
+    QTest::mouseClick(menuOf(*window)->newGameButton(), Qt::LeftButton);
+    settle();
+    for (const bool black : {true, false})
+        QTest::mouseClick(rightOf(*window)->autoOperateSwitch(black), Qt::LeftButton);
+    // Black's turn is under way: its place step is due at 1.1 s.
+    play(MainQueue::Duration(1000));
+    ASSERT_EQ(state().gamePhase(), GamePhase::placeArrow) << "black is about to place";
+
+    QTest::mouseClick(menuOf(*window)->loadButton(), Qt::LeftButton);
+    settle();
+    QMessageBox* alert = menuOf(*window)->loadAlert();
+    ASSERT_TRUE(alert->isVisible()) << "the game in play is unsaved";
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "继续") QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    panels.answer(path);
+    settle();
+    ASSERT_TRUE(state().history().empty()) << "the loaded game has no history yet";
+    EXPECT_TRUE(rightOf(*window)->autoOperateSwitch(false)->isChecked());
+
+    play(MainQueue::Duration(1000));
+    ASSERT_FALSE(state().history().empty()) << "white plays on";
+    EXPECT_EQ(historyOldestFirst(state()).front().rfind("白方 ", 0), 0u);
 }
 
 }  // namespace
