@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "Side.h"
+#include "SideCodes.h"
 #include "Types.h"
 
 // The board as 64-bit words for the Monte Carlo search: bit (row * 8 + column) stands for one
@@ -215,9 +215,9 @@ inline Move toMove(const CompleteMove& m) {
 // Applies a complete move of one side in the order of the rules: target, then the vacated
 // square, then the obstacle (which may land on the vacated square).
 inline void apply(Position& p, Move m, bool black) {
-    p.setCell(m.target, sideOf(black).piece);
+    p.setCell(m.target, sideCodes(black).piece);
     p.setCell(m.piece, cell::empty);
-    p.setCell(m.arrow, sideOf(black).obstacle);
+    p.setCell(m.arrow, sideCodes(black).obstacle);
 }
 
 // True when some piece of the side can move. Such a piece always has a complete move too: the

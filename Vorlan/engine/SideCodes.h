@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "Types.h"
+
+namespace vorlan {
+
+// A side's plain codes: what the board, the history and the search need of a side, without the
+// game state, so that the search's headers stay free of it. Side.h adds the side's properties.
+struct SideCodes {
+    bool black;
+    std::string_view text;  // "黑方" / "白方", as history lines and the panels name the side
+    std::string_view name;  // "black" / "white", the first word of its properties' names
+    Int piece;
+    Int obstacle;
+};
+
+inline constexpr SideCodes kBlackCodes{
+    .black = true,
+    .text = "黑方",
+    .name = "black",
+    .piece = cell::blackPiece,
+    .obstacle = cell::blackObstacle,
+};
+
+inline constexpr SideCodes kWhiteCodes{
+    .black = false,
+    .text = "白方",
+    .name = "white",
+    .piece = cell::whitePiece,
+    .obstacle = cell::whiteObstacle,
+};
+
+inline constexpr const SideCodes& sideCodes(bool black) {
+    return black ? kBlackCodes : kWhiteCodes;
+}
+
+}  // namespace vorlan
