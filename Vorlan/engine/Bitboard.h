@@ -169,10 +169,10 @@ inline Index nthSquare(Bits b, int n) {
 // side's pieces stand. Obstacles of either colour only block.
 struct Position {
     Bits occupied = 0;
-    std::array<Bits, 2> pieces{};  // [0] white, [1] black
+    std::array<Bits, 2> pieces{};  // by sideIndex
 
-    Bits& piecesOf(bool black) { return pieces[black ? 1 : 0]; }
-    Bits piecesOf(bool black) const { return pieces[black ? 1 : 0]; }
+    Bits& piecesOf(bool black) { return pieces[sideIndex(black)]; }
+    Bits piecesOf(bool black) const { return pieces[sideIndex(black)]; }
 
     static Position fromBoard(const Board& board) {
         Position p;
@@ -180,8 +180,8 @@ struct Position {
             const Int code = board[i / 8][i % 8];
             if (code == cell::empty) continue;
             p.occupied |= bitOf(i);
-            if (code == cell::blackPiece) p.pieces[1] |= bitOf(i);
-            if (code == cell::whitePiece) p.pieces[0] |= bitOf(i);
+            if (code == cell::blackPiece) p.piecesOf(true) |= bitOf(i);
+            if (code == cell::whitePiece) p.piecesOf(false) |= bitOf(i);
         }
         return p;
     }
@@ -190,11 +190,10 @@ struct Position {
     void setCell(Index i, Int code) {
         const Bits b = bitOf(i);
         occupied &= ~b;
-        pieces[0] &= ~b;
-        pieces[1] &= ~b;
+        for (Bits& own : pieces) own &= ~b;
         if (code != cell::empty) occupied |= b;
-        if (code == cell::blackPiece) pieces[1] |= b;
-        if (code == cell::whitePiece) pieces[0] |= b;
+        if (code == cell::blackPiece) piecesOf(true) |= b;
+        if (code == cell::whitePiece) piecesOf(false) |= b;
     }
 };
 

@@ -64,10 +64,12 @@ inline constexpr Side kWhiteSide{
       {&GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor}}},
 };
 
+// In sideIndex order.
 inline constexpr std::array<const Side*, 2> kSides{&kBlackSide, &kWhiteSide};
+static_assert(kSides[sideIndex(true)]->black && !kSides[sideIndex(false)]->black);
 
 inline constexpr const Side& sideOf(bool black) {
-    return black ? kBlackSide : kWhiteSide;
+    return *kSides[sideIndex(black)];
 }
 
 }  // namespace vorlan

@@ -1,11 +1,16 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "Types.h"
 
 namespace vorlan {
+
+// Where a side's value stands in every per-side pair: black first, as black moves first.
+inline constexpr std::size_t sideIndex(bool black) {
+    return black ? 0 : 1;
+}
 
 // A side's plain codes: what the board, the history and the search need of a side, without the
 // game state, so that the search's headers stay free of it. Side.h adds the side's properties.
