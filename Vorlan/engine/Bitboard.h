@@ -176,13 +176,7 @@ struct Position {
 
     static Position fromBoard(const Board& board) {
         Position p;
-        for (Index i = 0; i < 64; ++i) {
-            const Int code = board[i / 8][i % 8];
-            if (code == cell::empty) continue;
-            p.occupied |= bitOf(i);
-            if (code == cell::blackPiece) p.piecesOf(true) |= bitOf(i);
-            if (code == cell::whitePiece) p.piecesOf(false) |= bitOf(i);
-        }
+        for (Index i = 0; i < 64; ++i) p.put(i, board[i / 8][i % 8]);
         return p;
     }
 
@@ -190,10 +184,19 @@ struct Position {
     void setCell(Index i, Int code) {
         const Bits b = bitOf(i);
         occupied &= ~b;
-        for (Bits& own : pieces) own &= ~b;
+        piecesOf(true) &= ~b;
+        piecesOf(false) &= ~b;
+        put(i, code);
+    }
+
+  private:
+    // Puts a cell code on a square that holds nothing. Written out per side, not as a loop over
+    // the sides: so the compiler folds in the codes of a playout's move (a loop costs it 1%).
+    void put(Index i, Int code) {
+        const Bits b = bitOf(i);
         if (code != cell::empty) occupied |= b;
-        if (code == cell::blackPiece) piecesOf(true) |= b;
-        if (code == cell::whitePiece) piecesOf(false) |= b;
+        if (code == sideCodes(true).piece) piecesOf(true) |= b;
+        if (code == sideCodes(false).piece) piecesOf(false) |= b;
     }
 };
 

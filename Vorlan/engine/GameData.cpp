@@ -24,6 +24,12 @@ void forEachFactor(Factors& factors, F&& f) {
             f(side->factorName(factor), factors.of(side->black)[factor]);
 }
 
+// Calls f(key, value) for the two strategies in the file's order, black's first.
+template <class Strategies, class F>
+void forEachStrategy(Strategies& strategies, F&& f) {
+    for (const Side* side : kSides) f(side->strategyName(), strategies[side->index()]);
+}
+
 // nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
 std::string withoutLibraryTag(std::string_view message) {
     if (message.starts_with("[json.exception.")) {
@@ -60,8 +66,8 @@ OrderedJson recordJson(const GameData::Fields& f) {
     j["gamePhase"] = rawValue(f.gamePhase);
     j["availableMoves"] = boardJson(f.availableMoves);
     j["isGameOver"] = f.isGameOver;
-    j["blackStrategy"] = f.blackStrategy;
-    j["whiteStrategy"] = f.whiteStrategy;
+    forEachStrategy(f.strategies,
+                    [&](const std::string& key, const std::string& value) { j[key] = value; });
     j["roundNum"] = f.roundNum;
     j["mcList"] = f.mcList;
     forEachFactor(f.factors, [&](const std::string& key, double value) { j[key] = value; });
@@ -275,8 +281,9 @@ GameData::Fields readRecord(const Json& j) {
     f.gamePhase = *phase;
     f.availableMoves = readBoard(j, "availableMoves", mark::blocked, "a mark");
     f.isGameOver = readBool(required(j, "isGameOver", "isGameOver"), "isGameOver");
-    f.blackStrategy = readString(required(j, "blackStrategy", "blackStrategy"), "blackStrategy");
-    f.whiteStrategy = readString(required(j, "whiteStrategy", "whiteStrategy"), "whiteStrategy");
+    forEachStrategy(f.strategies, [&](const std::string& key, std::string& value) {
+        value = readString(required(j, key, key), key);
+    });
     f.roundNum = readInt(required(j, "roundNum", "roundNum"), "roundNum");
     const Json& list = readArray(required(j, "mcList", "mcList"), "mcList", "an array of integers");
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -13,10 +13,6 @@ namespace {
 // mcList layout: round number, side flag, then piece, target and obstacle as row, column.
 constexpr std::size_t kCompleteListSize = 8;
 
-Int sideFlag(bool black) {
-    return black ? 1 : 0;
-}
-
 Square listedSquare(const std::vector<Int>& list, std::size_t at) {
     return {list[at], list[at + 1]};
 }
@@ -33,7 +29,7 @@ void GameManager::generateMcListForCurrentTurn() const {
     const bool black = state.blackRound();
     state.setMcList({});
     state.appendMcList(state.roundNum());
-    state.appendMcList(sideFlag(black));
+    state.appendMcList(sideOf(black).mcListFlag);
 
     const std::optional<CompleteMove> best = findBestMoveWithMonteCarlo(board, black);
     if (!best) return generateRandomMcList();
@@ -67,13 +63,13 @@ void GameManager::generateRandomMcList() const {
     if (!arrowChoice) return;
     const Square arrow = arrows[*arrowChoice];
 
-    state.setMcList({state.roundNum(), sideFlag(state.blackRound()), piece.row, piece.column,
-                     target.row, target.column, arrow.row, arrow.column});
+    state.setMcList({state.roundNum(), sideOf(state.blackRound()).mcListFlag, piece.row,
+                     piece.column, target.row, target.column, arrow.row, arrow.column});
 }
 
 void GameManager::mcSelect() const {
     GameState& state = *gameState_;
-    const Int flag = sideFlag(state.blackRound());
+    const Int flag = sideOf(state.blackRound()).mcListFlag;
     {
         const std::vector<Int> list = state.mcList();
         if (list.empty() || list[0] != state.roundNum() || list.size() < 2 || list[1] != flag)

@@ -1,3 +1,4 @@
+#include <array>
 #include <exception>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ const OpenPanelSettings kOpenPanel{
     .allowsMultipleSelection = false,
 };
 
+std::array<std::string, 2> strategiesOf(const GameState& s) {
+    std::array<std::string, 2> strategies;
+    for (const Side* side : kSides) strategies[side->index()] = side->strategy(s);
+    return strategies;
+}
+
 GameData recordOf(const GameState& s) {
     const auto selected = s.selectedPiece();
     return GameData({
@@ -39,8 +46,7 @@ GameData recordOf(const GameState& s) {
         .gamePhase = s.gamePhase(),
         .availableMoves = s.availableMoves(),
         .isGameOver = s.isGameOver(),
-        .blackStrategy = s.blackStrategy(),
-        .whiteStrategy = s.whiteStrategy(),
+        .strategies = strategiesOf(s),
         .roundNum = s.roundNum(),
         .mcList = s.mcList(),
         .factors = EvaluationFactors::from(s),

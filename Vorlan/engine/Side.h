@@ -40,6 +40,8 @@ struct Side : SideCodes {
         return std::string(name) + std::string(kFactorNames[static_cast<std::size_t>(f)]) +
                "Factor";
     }
+    // "blackStrategy", likewise.
+    std::string strategyName() const { return std::string(name) + "Strategy"; }
 };
 
 // Each entry lists its codes, then autoOperate, strategy and the factors: an initializer cannot

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct SideCodes {
     std::string_view name;  // "black" / "white", the first word of its properties' names
     Int piece;
     Int obstacle;
+    std::array<Square, 4> start;  // where its pieces stand when a game begins
+    Int mcListFlag;               // the side's entry in an mcList
+
+    constexpr std::size_t index() const { return sideIndex(black); }
 };
 
 inline constexpr SideCodes kBlackCodes{
@@ -28,6 +33,8 @@ inline constexpr SideCodes kBlackCodes{
     .name = "black",
     .piece = cell::blackPiece,
     .obstacle = cell::blackObstacle,
+    .start = {{{0, 2}, {0, 5}, {2, 0}, {2, 7}}},
+    .mcListFlag = 1,
 };
 
 inline constexpr SideCodes kWhiteCodes{
@@ -36,6 +43,8 @@ inline constexpr SideCodes kWhiteCodes{
     .name = "white",
     .piece = cell::whitePiece,
     .obstacle = cell::whiteObstacle,
+    .start = {{{7, 2}, {7, 5}, {5, 0}, {5, 7}}},
+    .mcListFlag = 0,
 };
 
 inline constexpr const SideCodes& sideCodes(bool black) {
