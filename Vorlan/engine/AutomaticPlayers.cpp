@@ -73,9 +73,8 @@ void GameManager::automaticStep(bool player) const {
 }
 
 void GameManager::automaticSelect(bool player) const {
-    GameState& state = *gameState_;
-    if (state.blackRound()) state.incrementRoundNum();
-    const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
+    countSelectStep();
+    const StrategySteps* steps = stepsOf(sideOf(player).strategy(*gameState_));
     if (!steps) return reportUnknownStrategy();
     (this->*steps->select)();
     scheduleChainCall(player, kAfterSelectDelay, &GameManager::continueAfterSelect);

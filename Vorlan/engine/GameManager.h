@@ -95,6 +95,8 @@ class GameManager {
 
   private:
     std::vector<Square> piecesWithCode(Int code) const;
+    // The rule of the round count: black's select step, clicked or automatic, counts a round.
+    void countSelectStep() const;
     void scheduleManualHandOver(std::optional<bool> onlyWhileSideToMove) const;
     void handOverToAutomaticSide() const;
     // Puts the next call of player's chain on the main queue; it acts only if no new game has

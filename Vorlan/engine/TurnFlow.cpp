@@ -27,8 +27,8 @@ void GameManager::handleSquareTap(Int row, Int column) const {
 
     const Square tapped{row, column};
     const GamePhase phase = state.gamePhase();
-    // A select step counts black's round even for a square it then ignores.
-    if (phase == GamePhase::selectPiece && black) state.incrementRoundNum();
+    // A select step counts even for a square it then ignores.
+    if (phase == GamePhase::selectPiece) countSelectStep();
     if (!acceptsTap(phase, black, state.chessBoardCell(tapped), state.availableMovesCell(tapped)))
         return;
     switch (phase) {
@@ -60,6 +60,11 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);
             return;
     }
+}
+
+void GameManager::countSelectStep() const {
+    GameState& state = *gameState_;
+    if (state.blackRound()) state.incrementRoundNum();
 }
 
 void GameManager::moveSelectedPiece(Square selected, Square target) const {
