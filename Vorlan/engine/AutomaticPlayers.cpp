@@ -123,7 +123,7 @@ void GameManager::randomSelect() const {
         if (getAllAvailableMoves().empty()) continue;
         state.setSelectedPiece(piece);
         state.setGamePhase(GamePhase::movePiece);
-        addHistory("自动随机下棋 选择了棋子 " + squareText(piece));
+        addHistory("自动随机下棋 选择了棋子 " + historySquareText(piece));
         return;
     }
 }
@@ -140,7 +140,7 @@ void GameManager::randomMove(const std::vector<Square>& availableMovesList, Squa
     }
     const Square target = availableMovesList[*choice];
     moveSelectedPiece(selected, target);
-    addHistory("自动随机下棋 移动棋子到 " + squareText(target));
+    addHistory("自动随机下棋 移动棋子到 " + historySquareText(target));
 }
 
 void GameManager::randomPlace(Int obstacleType) const {
@@ -148,7 +148,7 @@ void GameManager::randomPlace(Int obstacleType) const {
     const std::optional<std::size_t> choice = randomIndex(squares.size());
     if (!choice) return;
     gameState_->setChessBoardCell(squares[*choice], obstacleType);
-    addHistory("自动随机下棋 放置障碍物在 " + squareText(squares[*choice]));
+    addHistory("自动随机下棋 放置障碍物在 " + historySquareText(squares[*choice]));
 }
 
 }  // namespace vorlan

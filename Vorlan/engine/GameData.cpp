@@ -273,8 +273,8 @@ GameData::Fields readRecord(const Json& j) {
     f.selectedPieceCol = readOptionalInt(j, "selectedPieceCol");
     if (f.selectedPieceRow && f.selectedPieceCol &&
         !onBoard(*f.selectedPieceRow, *f.selectedPieceCol))
-        fail("the selected square " + squareText({*f.selectedPieceRow, *f.selectedPieceCol}) +
-             " is off the board");
+        fail("the selected square " +
+             historySquareText({*f.selectedPieceRow, *f.selectedPieceCol}) + " is off the board");
     const Json& phaseValue = required(j, "gamePhase", "gamePhase");
     const auto phase = gamePhaseFromRaw(readInt(phaseValue, "gamePhase"));
     if (!phase) wrongValue("gamePhase", phaseValue, "0, 1 or 2");

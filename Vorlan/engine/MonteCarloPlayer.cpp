@@ -38,8 +38,9 @@ void GameManager::generateMcListForCurrentTurn() const {
         state.appendMcList(s.row);
         state.appendMcList(s.column);
     }
-    printLine(std::string(sideOf(black).text) + "蒙特卡洛生成走法: 棋子(" + pairText(best->piece) +
-              ") -> 移动(" + pairText(best->target) + ") -> 箭(" + pairText(best->arrow) + ")");
+    printLine(std::string(sideOf(black).text) + "蒙特卡洛生成走法: 棋子(" +
+              consoleSquareText(best->piece) + ") -> 移动(" + consoleSquareText(best->target) +
+              ") -> 箭(" + consoleSquareText(best->arrow) + ")");
 }
 
 void GameManager::generateRandomMcList() const {
@@ -82,7 +83,7 @@ void GameManager::mcSelect() const {
     state.setSelectedPiece(piece);
     calculateAvailableMoves(piece);
     state.setGamePhase(GamePhase::movePiece);
-    addHistory("蒙特卡洛方法 选择了棋子 " + squareText(piece));
+    addHistory("蒙特卡洛方法 选择了棋子 " + historySquareText(piece));
 }
 
 void GameManager::mcMove(const std::vector<Square>& availableMovesList, Square selected) const {
@@ -93,7 +94,7 @@ void GameManager::mcMove(const std::vector<Square>& availableMovesList, Square s
 
     const Square target = listedSquare(list, 4);
     moveSelectedPiece(selected, target);
-    addHistory("蒙特卡洛方法 移动棋子到 " + squareText(target));
+    addHistory("蒙特卡洛方法 移动棋子到 " + historySquareText(target));
 }
 
 void GameManager::mcPlace(Int obstacleType) const {
@@ -104,7 +105,7 @@ void GameManager::mcPlace(Int obstacleType) const {
 
     const Square arrow = listedSquare(list, 6);
     gameState_->setChessBoardCell(arrow, obstacleType);
-    addHistory("蒙特卡洛方法 放置障碍物在 " + squareText(arrow));
+    addHistory("蒙特卡洛方法 放置障碍物在 " + historySquareText(arrow));
 }
 
 }  // namespace vorlan

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "AtomicFile.h"
 #include "Console.h"
+#include "FileAccess.h"
 #include "FilePanels.h"
 #include "GameData.h"
 #include "GameManager.h"
@@ -68,7 +68,7 @@ void refuseStuckTurn(const GameData& record) {
             if (marks[r][c] != mark::reachable) continue;
             anyReachable = true;
             if (board[r][c] != cell::empty)
-                throw GameDataError("the square " + squareText({r, c}) +
+                throw GameDataError("the square " + historySquareText({r, c}) +
                                     " is marked reachable but is not empty");
         }
     }
@@ -76,7 +76,7 @@ void refuseStuckTurn(const GameData& record) {
         const auto selected = record.selectedPiece();
         if (!selected) throw GameDataError("the move phase has no selected piece");
         if (board[selected->row][selected->column] != sideOf(record.blackRound()).piece)
-            throw GameDataError("the move phase's selected square " + squareText(*selected) +
+            throw GameDataError("the move phase's selected square " + historySquareText(*selected) +
                                 " holds no piece of the side to move");
     } else if (!anyReachable) {
         throw GameDataError("the obstacle phase has no square marked reachable");

@@ -36,7 +36,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             state.setSelectedPiece(tapped);
             calculateAvailableMoves(tapped);
             state.setGamePhase(GamePhase::movePiece);
-            addHistory("选择了棋子 " + squareText(tapped));
+            addHistory("选择了棋子 " + historySquareText(tapped));
             return;
 
         case GamePhase::movePiece: {
@@ -44,19 +44,19 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             if (!selected) return;
             if (state.availableMovesCell(tapped) == mark::reachable) {
                 moveSelectedPiece(*selected, tapped);
-                addHistory("移动棋子到 " + squareText(tapped));
+                addHistory("移动棋子到 " + historySquareText(tapped));
                 scheduleManualHandOver(black);
             } else {
                 state.setSelectedPiece(tapped);
                 calculateAvailableMoves(tapped);
-                addHistory("重新选择了棋子 " + squareText(tapped));
+                addHistory("重新选择了棋子 " + historySquareText(tapped));
             }
             return;
         }
 
         case GamePhase::placeArrow:
             state.setChessBoardCell(tapped, side.obstacle);
-            addHistory("放置障碍物在 " + squareText(tapped));
+            addHistory("放置障碍物在 " + historySquareText(tapped));
             if (!runEndOfTurn()) scheduleManualHandOver(std::nullopt);
             return;
     }
