@@ -85,7 +85,9 @@ constexpr int kMaxNesting = 4;
 // otherwise become some 800 MB of values), more values than the count limit (each costs tens
 // of bytes in memory for the two or three it takes in the text), and text that is not JSON.
 // The library's own filter callback cannot serve here: it rescans an array at the end of each
-// object in it, so 100,000 objects in one array take minutes.
+// object in it, so 100,000 objects in one array take minutes. Its twin is the LimitScan of
+// Program/AlarmFile.cpp: the programs share no code, so the two are kept alike by hand, down to the
+// messages of what they refuse.
 class LimitScan final : public nlohmann::json_sax<Json> {
   public:
     enum class Stop { none, tooDeep, tooManyValues, notJson };
