@@ -79,18 +79,13 @@ class GameData {
     // more than kMaxValues values (both refused while parsing, before they are built).
     static GameData decode(std::string_view text);
 
-    const Fields& fields() const { return fields_; }
+    // What a load puts back into the game.
     const Board& chessBoard() const { return fields_.chessBoard; }
     bool blackRound() const { return fields_.blackRound; }
     const std::vector<HistoryEntry>& history() const { return fields_.history; }
-    std::optional<Int> selectedPieceRow() const { return fields_.selectedPieceRow; }
-    std::optional<Int> selectedPieceCol() const { return fields_.selectedPieceCol; }
     GamePhase gamePhase() const { return fields_.gamePhase; }
     const Board& availableMoves() const { return fields_.availableMoves; }
     bool isGameOver() const { return fields_.isGameOver; }
-    Int roundNum() const { return fields_.roundNum; }
-    const std::vector<Int>& mcList() const { return fields_.mcList; }
-    const EvaluationFactors& factors() const { return fields_.factors; }
 
     // Both selection keys present: the selected square; otherwise no selection.
     std::optional<Square> selectedPiece() const;

@@ -212,10 +212,11 @@ TEST(SaveFile, ReadsThePhasesAndAcceptsAnyNumberForAFactor) {
     document["blackControlFactor"] = 3;                     // integer token
     document["blackSafetyFactor"] = -4;                     // negative integer token
     document["whiteCenterFactor"] = 18446744073709551615u;  // beyond the signed range
-    const GameData record = GameData::decode(document.dump());
-    EXPECT_EQ(record.factors().of(true).control, 3.0);
-    EXPECT_EQ(record.factors().of(true).safety, -4.0);
-    EXPECT_EQ(record.factors().of(false).center, 18446744073709551615.0);
+    GameData::Fields expected = sampleFields();
+    expected.factors.of(true).control = 3.0;
+    expected.factors.of(true).safety = -4.0;
+    expected.factors.of(false).center = 18446744073709551615.0;
+    EXPECT_EQ(GameData::decode(document.dump()), GameData(expected));
 }
 
 TEST(SaveFile, KeepsHistoryIdentifiersTextsAndOrder) {
