@@ -24,12 +24,23 @@ using nlohmann::json;
 // the keys it ignores.
 constexpr int kMaxNesting = 4;
 
+// nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
+std::string withoutLibraryTag(std::string_view message) {
+    if (message.starts_with("[json.exception.")) {
+        const auto end = message.find("] ");
+        if (end != std::string_view::npos) message.remove_prefix(end + 2);
+    }
+    return std::string(message);
+}
+
 // Walks the text once without building anything, so that what goes beyond the limits is
 // refused before the document is built: a level beyond the nesting limit (10 MB of "[" would
 // otherwise become some 800 MB of values), more values than the count limit (each costs tens
 // of bytes in memory for the two or three it takes in the text), and text that is not JSON.
 // The library's own filter callback cannot serve here: it rescans an array at the end of each
-// object in it, so 100,000 objects in one array take minutes.
+// object in it, so 100,000 objects in one array take minutes. Its twin is the LimitScan of
+// Vorlan/engine/GameData.cpp: the programs share no code, so the two are kept alike by hand, down
+// to the messages of what they refuse.
 class LimitScan final : public nlohmann::json_sax<json> {
   public:
     enum class Stop { none, tooDeep, tooManyValues, notJson };
@@ -154,12 +165,14 @@ AlarmList decodeAlarms(std::string_view text) {
     json::sax_parse(text, &scan);
     switch (scan.stop()) {
         case LimitScan::Stop::tooDeep:
-            throw AlarmFileError("arrays and objects nested deeper than " +
+            throw AlarmFileError("the file nests arrays and objects deeper than " +
                                  std::to_string(kMaxNesting) + " levels");
         case LimitScan::Stop::tooManyValues:
-            throw AlarmFileError("more than " + std::to_string(kMaxAlarmFileValues) + " values");
+            throw AlarmFileError("the file holds more than " + std::to_string(kMaxAlarmFileValues) +
+                                 " values");
         case LimitScan::Stop::notJson:
-            throw AlarmFileError("not valid JSON: " + scan.message());
+            throw AlarmFileError("the file is not valid JSON: " +
+                                 withoutLibraryTag(scan.message()));
         case LimitScan::Stop::none:
             break;
     }
@@ -167,7 +180,7 @@ AlarmList decodeAlarms(std::string_view text) {
     try {
         document = json::parse(text);
     } catch (const json::exception& error) {
-        throw AlarmFileError(std::string("not valid JSON: ") + error.what());
+        throw AlarmFileError("the file is not valid JSON: " + withoutLibraryTag(error.what()));
     }
     if (!document.is_array()) {
         throw AlarmFileError(std::string("expected an array of alarms at the top level, found ") +
@@ -183,6 +196,25 @@ AlarmList decodeAlarms(std::string_view text) {
 
 namespace {
 
+// Captures errno at once, before anything else can change it.
+[[noreturn]] void fileFailure(std::string_view what, const std::filesystem::path& path) {
+    const int error = errno;
+    throw AlarmFileError(std::string(what) + " \"" + path.string() + "\": " + std::strerror(error));
+}
+
+// Closes a file descriptor on every way out, keeping errno for the failure that is reported.
+struct FileCloser {
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    int fd;
+};
+
 std::string kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a named pipe";
@@ -194,39 +226,38 @@ std::string kindOf(mode_t mode) {
 }  // namespace
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    const auto failure = [&path](const std::string& reason) {
-        return AlarmFileError("cannot read " + path.string() + ": " + reason);
-    };
-    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer; regular files read
-    // the same either way.
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer. It changes nothing for
+    // the regular files that are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw failure(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    if (fd < 0) fileFailure("cannot open", path);
+    const FileCloser closer(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) throw failure(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) throw failure(kindOf(info.st_mode) + ", not a regular file");
-    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw failure(tooLarge);
+    if (::fstat(fd, &info) != 0) fileFailure("cannot read", path);
+    if (!S_ISREG(info.st_mode))
+        throw AlarmFileError("cannot read \"" + path.string() + "\": " + kindOf(info.st_mode) +
+                             ", not a regular file");
+    const auto tooLarge = [&] {
+        return AlarmFileError("cannot read \"" + path.string() + "\": larger than " +
+                              std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
 
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[64 * 1024];
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[64 * 1024];
     for (;;) {
         // One byte beyond the limit tells a file that has grown past it while being read.
-        const std::size_t room = maxBytes - bytes.size() + 1;
-        const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, room));
-        if (count == 0) break;
-        if (count < 0) {
+        const std::size_t room = maxBytes - content.size() + 1;
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
+        if (got == 0) break;
+        if (got < 0) {
             if (errno == EINTR) continue;
-            throw failure(std::strerror(errno));
+            fileFailure("cannot read", path);
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > maxBytes) throw failure(tooLarge);
+        content.append(chunk, static_cast<std::size_t>(got));
+        if (content.size() > maxBytes) throw tooLarge();
     }
-    return bytes;
+    return content;
 }
 
 std::string clockText(const Alarm& alarm) {

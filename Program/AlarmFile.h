@@ -30,9 +30,13 @@ inline constexpr std::size_t kMaxAlarmFileBytes = 8 * 1024 * 1024;
 // some 26,000 alarms; it keeps the parsed document within a few times the file's size.
 inline constexpr std::size_t kMaxAlarmFileValues = 128 * 1024;
 
-// Reads the regular file at path into memory, at most maxBytes of it; throws AlarmFileError with
-// the reason. It is opened without waiting, and anything but a regular file (a named pipe, a
-// device, a folder) is refused at once, as is a file that has or grows to more than maxBytes.
+// The bytes of the regular file at path, at most maxBytes of them. Its twin is
+// vorlan::readWholeFile in Vorlan/engine/FileAccess.cpp: the programs share no code, so the two
+// are kept alike by hand, down to their messages. The file is opened without waiting, so a named
+// pipe or a device is refused at once instead of blocking or never ending; anything that is not
+// a regular file (checked on the opened file, not the path) is refused, and so is a file that
+// has, or grows to, more than maxBytes. Throws AlarmFileError, whose what() names the step, the
+// path and the system's reason: `cannot open "/home/a/alarms.json": No such file or directory`.
 std::string readWholeFile(const std::filesystem::path& path,
                           std::size_t maxBytes = kMaxAlarmFileBytes);
 

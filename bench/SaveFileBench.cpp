@@ -31,8 +31,7 @@ bool decodes(const std::string& text) {
 std::string ordinarySave() {
     GameData::Fields f;
     f.chessBoard = reference::startBoard();
-    f.blackStrategy = "纯随机下棋";
-    f.whiteStrategy = "蒙特卡洛方法";
+    f.strategies = {"纯随机下棋", "蒙特卡洛方法"};
     f.roundNum = 40;
     f.mcList = {40, 1, 0, 2, 0, 1, 3, 3};
     for (int i = 0; i < 120; ++i)

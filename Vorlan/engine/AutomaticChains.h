@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "SideCodes.h"
+
 namespace vorlan {
 
 // Which call of each side's automatic chain is on the main queue. A side's slot holds the ticket
@@ -30,10 +32,10 @@ class AutomaticChains {
     void endAll() { slots_ = {}; }
 
   private:
-    Ticket& slot(bool player) { return slots_[player ? 1 : 0]; }
-    Ticket slot(bool player) const { return slots_[player ? 1 : 0]; }
+    Ticket& slot(bool player) { return slots_[sideIndex(player)]; }
+    Ticket slot(bool player) const { return slots_[sideIndex(player)]; }
 
-    std::array<Ticket, 2> slots_{};
+    std::array<Ticket, 2> slots_{};  // by sideIndex
     Ticket lastTicket_ = 0;
 };
 

@@ -76,9 +76,8 @@ void GameManager::automaticStep(bool player) const {
 }
 
 void GameManager::automaticSelect(bool player) const {
-    GameState& state = *gameState_;
-    if (state.blackRound()) state.incrementRoundNum();
-    const StrategySteps* steps = stepsOf(sideOf(player).strategy(state));
+    countSelectStep();
+    const StrategySteps* steps = stepsOf(sideOf(player).strategy(*gameState_));
     if (!steps) return reportUnknownStrategy();
     (this->*steps->select)();
     scheduleChainCall(player, kAfterSelectDelay,
@@ -143,7 +142,7 @@ void GameManager::randomSelect() const {
         if (getAllAvailableMoves().empty()) continue;
         state.setSelectedPiece(piece);
         state.setGamePhase(GamePhase::movePiece);
-        addHistory("自动随机下棋 选择了棋子 " + squareText(piece));
+        addHistory("自动随机下棋 选择了棋子 " + historySquareText(piece));
         return;
     }
 }
@@ -160,7 +159,7 @@ void GameManager::randomMove(const std::vector<Square>& availableMovesList, Squa
     }
     const Square target = availableMovesList[*choice];
     moveSelectedPiece(selected, target);
-    addHistory("自动随机下棋 移动棋子到 " + squareText(target));
+    addHistory("自动随机下棋 移动棋子到 " + historySquareText(target));
 }
 
 void GameManager::randomPlace(Int obstacleType) const {
@@ -168,7 +167,7 @@ void GameManager::randomPlace(Int obstacleType) const {
     const std::optional<std::size_t> choice = randomIndex(squares.size());
     if (!choice) return;
     gameState_->setChessBoardCell(squares[*choice], obstacleType);
-    addHistory("自动随机下棋 放置障碍物在 " + squareText(squares[*choice]));
+    addHistory("自动随机下棋 放置障碍物在 " + historySquareText(squares[*choice]));
 }
 
 }  // namespace vorlan

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "Side.h"
+#include "SideCodes.h"
 #include "Types.h"
 
 // The board as 64-bit words for the Monte Carlo search: bit (row * 8 + column) stands for one
@@ -169,20 +169,14 @@ inline Index nthSquare(Bits b, int n) {
 // side's pieces stand. Obstacles of either colour only block.
 struct Position {
     Bits occupied = 0;
-    std::array<Bits, 2> pieces{};  // [0] white, [1] black
+    std::array<Bits, 2> pieces{};  // by sideIndex
 
-    Bits& piecesOf(bool black) { return pieces[black ? 1 : 0]; }
-    Bits piecesOf(bool black) const { return pieces[black ? 1 : 0]; }
+    Bits& piecesOf(bool black) { return pieces[sideIndex(black)]; }
+    Bits piecesOf(bool black) const { return pieces[sideIndex(black)]; }
 
     static Position fromBoard(const Board& board) {
         Position p;
-        for (Index i = 0; i < 64; ++i) {
-            const Int code = board[i / 8][i % 8];
-            if (code == cell::empty) continue;
-            p.occupied |= bitOf(i);
-            if (code == cell::blackPiece) p.pieces[1] |= bitOf(i);
-            if (code == cell::whitePiece) p.pieces[0] |= bitOf(i);
-        }
+        for (Index i = 0; i < 64; ++i) p.put(i, board[i / 8][i % 8]);
         return p;
     }
 
@@ -190,11 +184,19 @@ struct Position {
     void setCell(Index i, Int code) {
         const Bits b = bitOf(i);
         occupied &= ~b;
-        pieces[0] &= ~b;
-        pieces[1] &= ~b;
+        piecesOf(true) &= ~b;
+        piecesOf(false) &= ~b;
+        put(i, code);
+    }
+
+  private:
+    // Puts a cell code on a square that holds nothing. Written out per side, not as a loop over
+    // the sides: so the compiler folds in the codes of a playout's move (a loop costs it 1%).
+    void put(Index i, Int code) {
+        const Bits b = bitOf(i);
         if (code != cell::empty) occupied |= b;
-        if (code == cell::blackPiece) pieces[1] |= b;
-        if (code == cell::whitePiece) pieces[0] |= b;
+        if (code == sideCodes(true).piece) piecesOf(true) |= b;
+        if (code == sideCodes(false).piece) piecesOf(false) |= b;
     }
 };
 
@@ -215,9 +217,9 @@ inline Move toMove(const CompleteMove& m) {
 // Applies a complete move of one side in the order of the rules: target, then the vacated
 // square, then the obstacle (which may land on the vacated square).
 inline void apply(Position& p, Move m, bool black) {
-    p.setCell(m.target, sideOf(black).piece);
+    p.setCell(m.target, sideCodes(black).piece);
     p.setCell(m.piece, cell::empty);
-    p.setCell(m.arrow, sideOf(black).obstacle);
+    p.setCell(m.arrow, sideCodes(black).obstacle);
 }
 
 // True when some piece of the side can move. Such a piece always has a complete move too: the

@@ -3,13 +3,6 @@
 
 namespace vorlan {
 
-namespace {
-
-constexpr Square kBlackStart[] = {{0, 2}, {0, 5}, {2, 0}, {2, 7}};
-constexpr Square kWhiteStart[] = {{7, 2}, {7, 5}, {5, 0}, {5, 7}};
-
-}  // namespace
-
 void GameManager::initializeChessBoard() const {
     GameState& state = *gameState_;
     state.setHistory({});
@@ -18,12 +11,11 @@ void GameManager::initializeChessBoard() const {
     state.setAvailableMoves(Board{});
     state.setChessBoard(Board{});
     state.setIsGameOver(false);
-    state.setBlackAutoOperate(false);
-    state.setWhiteAutoOperate(false);
+    for (const Side* side : kSides) side->autoOperate.write(state, false);
     // A pending automatic call of the old game must not play in the new one.
     state.automaticChains().endAll();
-    for (Square s : kBlackStart) state.setChessBoardCell(s, cell::blackPiece);
-    for (Square s : kWhiteStart) state.setChessBoardCell(s, cell::whitePiece);
+    for (const Side* side : kSides)
+        for (const Square s : side->start) state.setChessBoardCell(s, side->piece);
 }
 
 void GameManager::addHistory(const std::string& event) const {
@@ -86,8 +78,7 @@ bool GameManager::checkAndHandleWinCondition() const {
     if (!checkWinCondition().isGameOver || state.isGameOver()) return false;
     state.setIsGameOver(true);
     addHistory("获胜");
-    state.setBlackAutoOperate(false);
-    state.setWhiteAutoOperate(false);
+    for (const Side* side : kSides) side->autoOperate.write(state, false);
     return true;
 }
 

@@ -23,8 +23,8 @@ const std::array<double, 64>& nearnessTable() {
 }
 
 double evaluate(const Position& p, bool originalIsBlack, const EvaluationFactors& f) {
-    const double b = sideTotal(p.piecesOf(true), p.occupied, f.black);
-    const double w = sideTotal(p.piecesOf(false), p.occupied, f.white);
+    const double b = sideTotal(p.piecesOf(true), p.occupied, f.of(true));
+    const double w = sideTotal(p.piecesOf(false), p.occupied, f.of(false));
     const double v = std::tanh((b - w) / 100.0);
     return originalIsBlack ? v : -v;
 }

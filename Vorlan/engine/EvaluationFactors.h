@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "SideCodes.h"
+
 namespace vorlan {
 
 class GameState;
@@ -47,11 +49,10 @@ struct SideFactors {
 // calling thread and hands the copy to its playouts, so the worker threads never touch the
 // observable state and the bitboard code needs none of it.
 struct EvaluationFactors {
-    SideFactors black;
-    SideFactors white;
+    std::array<SideFactors, 2> sides;  // by sideIndex
 
-    SideFactors& of(bool isBlack) { return isBlack ? black : white; }
-    const SideFactors& of(bool isBlack) const { return isBlack ? black : white; }
+    SideFactors& of(bool black) { return sides[sideIndex(black)]; }
+    const SideFactors& of(bool black) const { return sides[sideIndex(black)]; }
     friend bool operator==(const EvaluationFactors&, const EvaluationFactors&) = default;
 
     static EvaluationFactors from(const GameState& state);

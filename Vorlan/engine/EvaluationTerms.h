@@ -20,24 +20,50 @@ inline int edgeDistance(Index i) {
     return std::min({r, 7 - r, c, 7 - c});
 }
 
-inline double controlTerm(Bits pieces, Bits occupied, double factor) {
+// The control and safety terms, each a sum of one part per piece, added in the order of the
+// pieces; mobility is the number of empty squares the piece reaches. A term reads its weights
+// from the side's factors where it uses them: copied in, they cost the playout instructions.
+struct ControlTerm {
+    const SideFactors& factors;
     double sum = 0.0;
-    for (const Index i : squaresOf(pieces))
-        sum += factor * static_cast<double>(count(reach(i, occupied)));
-    return sum;
+
+    void add(Index, int mobility) { sum += factors.control * static_cast<double>(mobility); }
+};
+
+struct SafetyTerm {
+    const SideFactors& factors;
+    double sum = 0.0;
+
+    void add(Index square, int mobility) {
+        if (mobility == 0)
+            sum -= factors.surround;
+        else
+            sum += factors.safety * static_cast<double>(mobility);
+        sum += factors.safety * static_cast<double>(edgeDistance(square));
+    }
+};
+
+// Walks the pieces row by row, one line walk each, and adds each piece's part to every term.
+template <class... Terms>
+inline void addPieces(Bits pieces, Bits occupied, Terms&... terms) {
+    for (const Index i : squaresOf(pieces)) {
+        const int mobility = count(reach(i, occupied));
+        (terms.add(i, mobility), ...);
+    }
+}
+
+inline double controlTerm(Bits pieces, Bits occupied, double factor) {
+    const SideFactors factors{.control = factor};
+    ControlTerm control{factors};
+    addPieces(pieces, occupied, control);
+    return control.sum;
 }
 
 inline double safetyTerm(Bits pieces, Bits occupied, double factor, double factorSurround) {
-    double sum = 0.0;
-    for (const Index i : squaresOf(pieces)) {
-        const int n = count(reach(i, occupied));
-        if (n == 0)
-            sum -= factorSurround;
-        else
-            sum += factor * static_cast<double>(n);
-        sum += factor * static_cast<double>(edgeDistance(i));
-    }
-    return sum;
+    const SideFactors factors{.safety = factor, .surround = factorSurround};
+    SafetyTerm safety{factors};
+    addPieces(pieces, occupied, safety);
+    return safety.sum;
 }
 
 inline constexpr std::array<Index, 4> kCenterSquares{indexOf(3, 3), indexOf(3, 4), indexOf(4, 3),
@@ -52,20 +78,12 @@ inline double centerTerm(Bits pieces, double factor) {
     return sum;
 }
 
-// (control + safety) + centre for one side; one line walk per piece serves both of the first two.
+// (control + safety) + centre for one side; one walk over the pieces serves the first two.
 inline double sideTotal(Bits pieces, Bits occupied, const SideFactors& f) {
-    double control = 0.0;
-    double safety = 0.0;
-    for (const Index i : squaresOf(pieces)) {
-        const int n = count(reach(i, occupied));
-        control += f.control * static_cast<double>(n);
-        if (n == 0)
-            safety -= f.surround;
-        else
-            safety += f.safety * static_cast<double>(n);
-        safety += f.safety * static_cast<double>(edgeDistance(i));
-    }
-    return (control + safety) + centerTerm(pieces, f.center);
+    ControlTerm control{f};
+    SafetyTerm safety{f};
+    addPieces(pieces, occupied, control, safety);
+    return (control.sum + safety.sum) + centerTerm(pieces, f.center);
 }
 
 // tanh of the weighted difference over 100, seen from the side originalIsBlack names.

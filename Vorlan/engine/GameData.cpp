@@ -24,6 +24,12 @@ void forEachFactor(Factors& factors, F&& f) {
             f(side->factorName(factor), factors.of(side->black)[factor]);
 }
 
+// Calls f(key, value) for the two strategies in the file's order, black's first.
+template <class Strategies, class F>
+void forEachStrategy(Strategies& strategies, F&& f) {
+    for (const Side* side : kSides) f(side->strategyName(), strategies[side->index()]);
+}
+
 // nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
 std::string withoutLibraryTag(std::string_view message) {
     if (message.starts_with("[json.exception.")) {
@@ -60,8 +66,8 @@ OrderedJson recordJson(const GameData::Fields& f) {
     j["gamePhase"] = rawValue(f.gamePhase);
     j["availableMoves"] = boardJson(f.availableMoves);
     j["isGameOver"] = f.isGameOver;
-    j["blackStrategy"] = f.blackStrategy;
-    j["whiteStrategy"] = f.whiteStrategy;
+    forEachStrategy(f.strategies,
+                    [&](const std::string& key, const std::string& value) { j[key] = value; });
     j["roundNum"] = f.roundNum;
     j["mcList"] = f.mcList;
     forEachFactor(f.factors, [&](const std::string& key, double value) { j[key] = value; });
@@ -79,7 +85,9 @@ constexpr int kMaxNesting = 4;
 // otherwise become some 800 MB of values), more values than the count limit (each costs tens
 // of bytes in memory for the two or three it takes in the text), and text that is not JSON.
 // The library's own filter callback cannot serve here: it rescans an array at the end of each
-// object in it, so 100,000 objects in one array take minutes.
+// object in it, so 100,000 objects in one array take minutes. Its twin is the LimitScan of
+// Program/AlarmFile.cpp: the programs share no code, so the two are kept alike by hand, down to the
+// messages of what they refuse.
 class LimitScan final : public nlohmann::json_sax<Json> {
   public:
     enum class Stop { none, tooDeep, tooManyValues, notJson };
@@ -267,16 +275,17 @@ GameData::Fields readRecord(const Json& j) {
     f.selectedPieceCol = readOptionalInt(j, "selectedPieceCol");
     if (f.selectedPieceRow && f.selectedPieceCol &&
         !onBoard(*f.selectedPieceRow, *f.selectedPieceCol))
-        fail("the selected square " + squareText({*f.selectedPieceRow, *f.selectedPieceCol}) +
-             " is off the board");
+        fail("the selected square " +
+             historySquareText({*f.selectedPieceRow, *f.selectedPieceCol}) + " is off the board");
     const Json& phaseValue = required(j, "gamePhase", "gamePhase");
     const auto phase = gamePhaseFromRaw(readInt(phaseValue, "gamePhase"));
     if (!phase) wrongValue("gamePhase", phaseValue, "0, 1 or 2");
     f.gamePhase = *phase;
     f.availableMoves = readBoard(j, "availableMoves", mark::blocked, "a mark");
     f.isGameOver = readBool(required(j, "isGameOver", "isGameOver"), "isGameOver");
-    f.blackStrategy = readString(required(j, "blackStrategy", "blackStrategy"), "blackStrategy");
-    f.whiteStrategy = readString(required(j, "whiteStrategy", "whiteStrategy"), "whiteStrategy");
+    forEachStrategy(f.strategies, [&](const std::string& key, std::string& value) {
+        value = readString(required(j, key, key), key);
+    });
     f.roundNum = readInt(required(j, "roundNum", "roundNum"), "roundNum");
     const Json& list = readArray(required(j, "mcList", "mcList"), "mcList", "an array of integers");
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -23,10 +23,10 @@ class GameDataError : public std::runtime_error {
 };
 
 // One saved game: the record behind a save file. A plain value fixed when it is made; the
-// JSON object has one key per field, named like the field, written in field order.
+// JSON object has one key per value, named like the game's property, written in field order.
 class GameData {
   public:
-    // The twenty fields in field order; the record is made from one of these, e.g.
+    // The twenty values in field order; the record is made from one of these, e.g.
     // GameData({.chessBoard = board, .blackRound = true, ...}).
     struct Fields {
         Board chessBoard{};
@@ -37,11 +37,11 @@ class GameData {
         GamePhase gamePhase = GamePhase::selectPiece;
         Board availableMoves{};
         bool isGameOver = false;
-        std::string blackStrategy;
-        std::string whiteStrategy;
+        // "blackStrategy" and "whiteStrategy", by sideIndex.
+        std::array<std::string, 2> strategies;
         Int roundNum = 0;
         std::vector<Int> mcList;
-        // The last eight fields: black's four factors, then white's, in kFactors order.
+        // The last eight values: black's four factors, then white's, in kFactors order.
         EvaluationFactors factors;
 
         friend bool operator==(const Fields&, const Fields&) = default;
@@ -79,20 +79,13 @@ class GameData {
     // more than kMaxValues values (both refused while parsing, before they are built).
     static GameData decode(std::string_view text);
 
-    const Fields& fields() const { return fields_; }
+    // What a load puts back into the game.
     const Board& chessBoard() const { return fields_.chessBoard; }
     bool blackRound() const { return fields_.blackRound; }
     const std::vector<HistoryEntry>& history() const { return fields_.history; }
-    std::optional<Int> selectedPieceRow() const { return fields_.selectedPieceRow; }
-    std::optional<Int> selectedPieceCol() const { return fields_.selectedPieceCol; }
     GamePhase gamePhase() const { return fields_.gamePhase; }
     const Board& availableMoves() const { return fields_.availableMoves; }
     bool isGameOver() const { return fields_.isGameOver; }
-    const std::string& blackStrategy() const { return fields_.blackStrategy; }
-    const std::string& whiteStrategy() const { return fields_.whiteStrategy; }
-    Int roundNum() const { return fields_.roundNum; }
-    const std::vector<Int>& mcList() const { return fields_.mcList; }
-    const EvaluationFactors& factors() const { return fields_.factors; }
 
     // Both selection keys present: the selected square; otherwise no selection.
     std::optional<Square> selectedPiece() const;

@@ -98,6 +98,8 @@ class GameManager {
 
   private:
     std::vector<Square> piecesWithCode(Int code) const;
+    // The rule of the round count: black's select step, clicked or automatic, counts a round.
+    void countSelectStep() const;
     // The hand-over test 0.5 s from now: the side then to move plays if its switch is on. Given
     // a side, only while that side is still to move.
     void scheduleHandOver(std::optional<bool> onlyWhileSideToMove) const;

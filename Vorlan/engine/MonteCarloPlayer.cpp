@@ -13,10 +13,6 @@ namespace {
 // mcList layout: round number, side flag, then piece, target and obstacle as row, column.
 constexpr std::size_t kCompleteListSize = 8;
 
-Int sideFlag(bool black) {
-    return black ? 1 : 0;
-}
-
 Square listedSquare(const std::vector<Int>& list, std::size_t at) {
     return {list[at], list[at + 1]};
 }
@@ -33,7 +29,7 @@ void GameManager::generateMcListForCurrentTurn() const {
     const bool black = state.blackRound();
     state.setMcList({});
     state.appendMcList(state.roundNum());
-    state.appendMcList(sideFlag(black));
+    state.appendMcList(sideOf(black).mcListFlag);
 
     const std::optional<CompleteMove> best = findBestMoveWithMonteCarlo(board, black);
     if (!best) return generateRandomMcList();
@@ -42,8 +38,9 @@ void GameManager::generateMcListForCurrentTurn() const {
         state.appendMcList(s.row);
         state.appendMcList(s.column);
     }
-    printLine(std::string(sideOf(black).text) + "蒙特卡洛生成走法: 棋子(" + pairText(best->piece) +
-              ") -> 移动(" + pairText(best->target) + ") -> 箭(" + pairText(best->arrow) + ")");
+    printLine(std::string(sideOf(black).text) + "蒙特卡洛生成走法: 棋子(" +
+              consoleSquareText(best->piece) + ") -> 移动(" + consoleSquareText(best->target) +
+              ") -> 箭(" + consoleSquareText(best->arrow) + ")");
 }
 
 void GameManager::generateRandomMcList() const {
@@ -67,13 +64,13 @@ void GameManager::generateRandomMcList() const {
     if (!arrowChoice) return;
     const Square arrow = arrows[*arrowChoice];
 
-    state.setMcList({state.roundNum(), sideFlag(state.blackRound()), piece.row, piece.column,
-                     target.row, target.column, arrow.row, arrow.column});
+    state.setMcList({state.roundNum(), sideOf(state.blackRound()).mcListFlag, piece.row,
+                     piece.column, target.row, target.column, arrow.row, arrow.column});
 }
 
 void GameManager::mcSelect() const {
     GameState& state = *gameState_;
-    const Int flag = sideFlag(state.blackRound());
+    const Int flag = sideOf(state.blackRound()).mcListFlag;
     {
         const std::vector<Int> list = state.mcList();
         if (list.empty() || list[0] != state.roundNum() || list.size() < 2 || list[1] != flag)
@@ -86,7 +83,7 @@ void GameManager::mcSelect() const {
     state.setSelectedPiece(piece);
     calculateAvailableMoves(piece);
     state.setGamePhase(GamePhase::movePiece);
-    addHistory("蒙特卡洛方法 选择了棋子 " + squareText(piece));
+    addHistory("蒙特卡洛方法 选择了棋子 " + historySquareText(piece));
 }
 
 void GameManager::mcMove(const std::vector<Square>& availableMovesList, Square selected) const {
@@ -97,7 +94,7 @@ void GameManager::mcMove(const std::vector<Square>& availableMovesList, Square s
 
     const Square target = listedSquare(list, 4);
     moveSelectedPiece(selected, target);
-    addHistory("蒙特卡洛方法 移动棋子到 " + squareText(target));
+    addHistory("蒙特卡洛方法 移动棋子到 " + historySquareText(target));
 }
 
 void GameManager::mcPlace(Int obstacleType) const {
@@ -108,7 +105,7 @@ void GameManager::mcPlace(Int obstacleType) const {
 
     const Square arrow = listedSquare(list, 6);
     gameState_->setChessBoardCell(arrow, obstacleType);
-    addHistory("蒙特卡洛方法 放置障碍物在 " + squareText(arrow));
+    addHistory("蒙特卡洛方法 放置障碍物在 " + historySquareText(arrow));
 }
 
 }  // namespace vorlan

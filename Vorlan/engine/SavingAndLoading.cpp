@@ -1,9 +1,10 @@
+#include <array>
 #include <exception>
 #include <optional>
 #include <string>
 
-#include "AtomicFile.h"
 #include "Console.h"
+#include "FileAccess.h"
 #include "FilePanels.h"
 #include "GameData.h"
 #include "GameManager.h"
@@ -28,6 +29,12 @@ const OpenPanelSettings kOpenPanel{
     .allowsMultipleSelection = false,
 };
 
+std::array<std::string, 2> strategiesOf(const GameState& s) {
+    std::array<std::string, 2> strategies;
+    for (const Side* side : kSides) strategies[side->index()] = side->strategy(s);
+    return strategies;
+}
+
 GameData recordOf(const GameState& s) {
     const auto selected = s.selectedPiece();
     return GameData({
@@ -39,8 +46,7 @@ GameData recordOf(const GameState& s) {
         .gamePhase = s.gamePhase(),
         .availableMoves = s.availableMoves(),
         .isGameOver = s.isGameOver(),
-        .blackStrategy = s.blackStrategy(),
-        .whiteStrategy = s.whiteStrategy(),
+        .strategies = strategiesOf(s),
         .roundNum = s.roundNum(),
         .mcList = s.mcList(),
         .factors = EvaluationFactors::from(s),
@@ -62,7 +68,7 @@ void refuseStuckTurn(const GameData& record) {
             if (marks[r][c] != mark::reachable) continue;
             anyReachable = true;
             if (board[r][c] != cell::empty)
-                throw GameDataError("the square " + squareText({r, c}) +
+                throw GameDataError("the square " + historySquareText({r, c}) +
                                     " is marked reachable but is not empty");
         }
     }
@@ -70,7 +76,7 @@ void refuseStuckTurn(const GameData& record) {
         const auto selected = record.selectedPiece();
         if (!selected) throw GameDataError("the move phase has no selected piece");
         if (board[selected->row][selected->column] != sideOf(record.blackRound()).piece)
-            throw GameDataError("the move phase's selected square " + squareText(*selected) +
+            throw GameDataError("the move phase's selected square " + historySquareText(*selected) +
                                 " holds no piece of the side to move");
     } else if (!anyReachable) {
         throw GameDataError("the obstacle phase has no square marked reachable");

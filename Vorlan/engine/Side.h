@@ -8,6 +8,7 @@
 
 #include "EvaluationFactors.h"
 #include "GameState.h"
+#include "SideCodes.h"
 #include "Types.h"
 
 namespace vorlan {
@@ -23,14 +24,10 @@ struct SideProperty {
     void write(GameState& state, T value) const { (state.*set)(std::move(value)); }
 };
 
-// Everything that differs between black and white. Code that serves either side looks its side
-// up here instead of choosing each property, code and text by hand.
-struct Side {
-    bool black;
-    std::string_view text;  // "黑方" / "白方", as history lines and the panels name the side
-    std::string_view name;  // "black" / "white", the first word of its properties' names
-    Int piece;
-    Int obstacle;
+// Everything that differs between black and white: the plain codes, then the side's properties.
+// Code that serves either side looks its side up here instead of choosing each property, code and
+// text by hand.
+struct Side : SideCodes {
     SideProperty<bool> autoOperate;
     SideProperty<std::string> strategy;
     std::array<SideProperty<double>, 4> factors;  // in kFactors order
@@ -43,40 +40,38 @@ struct Side {
         return std::string(name) + std::string(kFactorNames[static_cast<std::size_t>(f)]) +
                "Factor";
     }
+    // "blackStrategy", likewise.
+    std::string strategyName() const { return std::string(name) + "Strategy"; }
 };
 
+// Each entry lists its codes, then autoOperate, strategy and the factors: an initializer cannot
+// name a base class's members.
 inline constexpr Side kBlackSide{
-    .black = true,
-    .text = "黑方",
-    .name = "black",
-    .piece = cell::blackPiece,
-    .obstacle = cell::blackObstacle,
-    .autoOperate = {&GameState::blackAutoOperate, &GameState::setBlackAutoOperate},
-    .strategy = {&GameState::blackStrategy, &GameState::setBlackStrategy},
-    .factors = {{{&GameState::blackControlFactor, &GameState::setBlackControlFactor},
-                 {&GameState::blackSafetyFactor, &GameState::setBlackSafetyFactor},
-                 {&GameState::blackSurroundFactor, &GameState::setBlackSurroundFactor},
-                 {&GameState::blackCenterFactor, &GameState::setBlackCenterFactor}}},
+    kBlackCodes,
+    {&GameState::blackAutoOperate, &GameState::setBlackAutoOperate},
+    {&GameState::blackStrategy, &GameState::setBlackStrategy},
+    {{{&GameState::blackControlFactor, &GameState::setBlackControlFactor},
+      {&GameState::blackSafetyFactor, &GameState::setBlackSafetyFactor},
+      {&GameState::blackSurroundFactor, &GameState::setBlackSurroundFactor},
+      {&GameState::blackCenterFactor, &GameState::setBlackCenterFactor}}},
 };
 
 inline constexpr Side kWhiteSide{
-    .black = false,
-    .text = "白方",
-    .name = "white",
-    .piece = cell::whitePiece,
-    .obstacle = cell::whiteObstacle,
-    .autoOperate = {&GameState::whiteAutoOperate, &GameState::setWhiteAutoOperate},
-    .strategy = {&GameState::whiteStrategy, &GameState::setWhiteStrategy},
-    .factors = {{{&GameState::whiteControlFactor, &GameState::setWhiteControlFactor},
-                 {&GameState::whiteSafetyFactor, &GameState::setWhiteSafetyFactor},
-                 {&GameState::whiteSurroundFactor, &GameState::setWhiteSurroundFactor},
-                 {&GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor}}},
+    kWhiteCodes,
+    {&GameState::whiteAutoOperate, &GameState::setWhiteAutoOperate},
+    {&GameState::whiteStrategy, &GameState::setWhiteStrategy},
+    {{{&GameState::whiteControlFactor, &GameState::setWhiteControlFactor},
+      {&GameState::whiteSafetyFactor, &GameState::setWhiteSafetyFactor},
+      {&GameState::whiteSurroundFactor, &GameState::setWhiteSurroundFactor},
+      {&GameState::whiteCenterFactor, &GameState::setWhiteCenterFactor}}},
 };
 
+// In sideIndex order.
 inline constexpr std::array<const Side*, 2> kSides{&kBlackSide, &kWhiteSide};
+static_assert(kSides[sideIndex(true)]->black && !kSides[sideIndex(false)]->black);
 
 inline constexpr const Side& sideOf(bool black) {
-    return black ? kBlackSide : kWhiteSide;
+    return *kSides[sideIndex(black)];
 }
 
 }  // namespace vorlan

@@ -21,7 +21,7 @@ std::string doubleText(double value) {
     return text;
 }
 
-std::string pairText(Square s) {
+std::string consoleSquareText(Square s) {
     return "(" + std::to_string(s.row) + ", " + std::to_string(s.column) + ")";
 }
 

@@ -11,7 +11,8 @@ namespace vorlan {
 // exponent notation (at least two exponent digits) otherwise: 1.0, 0.0001, 1e-05, 1e+16.
 std::string doubleText(double value);
 
-// A square as the platform writes a pair of integers: "(row, column)".
-std::string pairText(Square s);
+// "(row, column)": a square in the Monte Carlo line on the console, which writes it as the
+// platform writes a pair of integers.
+std::string consoleSquareText(Square s);
 
 }  // namespace vorlan

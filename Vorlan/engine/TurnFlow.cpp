@@ -27,8 +27,8 @@ void GameManager::handleSquareTap(Int row, Int column) const {
 
     const Square tapped{row, column};
     const GamePhase phase = state.gamePhase();
-    // A select step counts black's round even for a square it then ignores.
-    if (phase == GamePhase::selectPiece && black) state.incrementRoundNum();
+    // A select step counts even for a square it then ignores.
+    if (phase == GamePhase::selectPiece) countSelectStep();
     if (!acceptsTap(phase, black, state.chessBoardCell(tapped), state.availableMovesCell(tapped)))
         return;
     switch (phase) {
@@ -36,7 +36,7 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             state.setSelectedPiece(tapped);
             calculateAvailableMoves(tapped);
             state.setGamePhase(GamePhase::movePiece);
-            addHistory("选择了棋子 " + squareText(tapped));
+            addHistory("选择了棋子 " + historySquareText(tapped));
             return;
 
         case GamePhase::movePiece: {
@@ -44,22 +44,27 @@ void GameManager::handleSquareTap(Int row, Int column) const {
             if (!selected) return;
             if (state.availableMovesCell(tapped) == mark::reachable) {
                 moveSelectedPiece(*selected, tapped);
-                addHistory("移动棋子到 " + squareText(tapped));
+                addHistory("移动棋子到 " + historySquareText(tapped));
                 scheduleHandOver(black);
             } else {
                 state.setSelectedPiece(tapped);
                 calculateAvailableMoves(tapped);
-                addHistory("重新选择了棋子 " + squareText(tapped));
+                addHistory("重新选择了棋子 " + historySquareText(tapped));
             }
             return;
         }
 
         case GamePhase::placeArrow:
             state.setChessBoardCell(tapped, side.obstacle);
-            addHistory("放置障碍物在 " + squareText(tapped));
+            addHistory("放置障碍物在 " + historySquareText(tapped));
             if (!runEndOfTurn()) scheduleHandOver(std::nullopt);
             return;
     }
+}
+
+void GameManager::countSelectStep() const {
+    GameState& state = *gameState_;
+    if (state.blackRound()) state.incrementRoundNum();
 }
 
 void GameManager::moveSelectedPiece(Square selected, Square target) const {

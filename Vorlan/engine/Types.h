@@ -54,8 +54,8 @@ struct CompleteMove {
     friend bool operator==(const CompleteMove&, const CompleteMove&) = default;
 };
 
-// "(row,column)" as squares appear in history lines.
-inline std::string squareText(Square s) {
+// "(row,column)": a square as history lines write it; the save file's refusals name squares so.
+inline std::string historySquareText(Square s) {
     return "(" + std::to_string(s.row) + "," + std::to_string(s.column) + ")";
 }
 

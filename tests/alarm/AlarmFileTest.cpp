@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "AlarmFile.h"
 #include "AlarmProgram.h"
 #include "ChildProcess.h"
+#include "HostileFiles.h"
 #include "Log.h"
 #include "TestSupport.h"
 
@@ -189,86 +189,54 @@ const std::vector<ReadCase> readCases = {
      R"([{"note":{"deep":[[1]]},"name":"","hour":7,"minute":1,"triggered":false}])",
      {},
      {},
-     "arrays and objects nested deeper than 4 levels"},
+     "the file nests arrays and objects deeper than 4 levels"},
     {"SixMegabytesOfOpeningBrackets",
      true,
      std::string(6 * 1024 * 1024, '['),
      {},
      {},
-     "arrays and objects nested deeper than 4 levels"},
+     "the file nests arrays and objects deeper than 4 levels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlarmFileRead, ::testing::ValuesIn(readCases),
                          [](const auto& test) { return std::string(test.param.label); });
-
-TEST(AlarmFile, DirectoryInPlaceOfTheFileFails) {
-    TemporaryDirectory home;
-    const auto file = home.path() / "Kettar-Alarm-Dec-2025" / "alarms.json";
-    std::filesystem::create_directories(file);
-    AlarmList alarms;
-    LineRecorder output;
-    EXPECT_FALSE(readJSON(file, alarms, SystemClock()));
-    ASSERT_EQ(output.lines.size(), 1u);
-    EXPECT_NE(output.lines[0].find(": a folder, not a regular file)"), std::string::npos)
-        << output.lines[0];
-}
 
 // Each read runs in a child process whose address space may grow by ten times the size limit
 // and which must refuse within a second, so a read that blocks or fills the memory fails the
 // case rather than stopping the test.
 TEST(AlarmFile, WhatIsNotAnAlarmFileIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
     TemporaryDirectory home;
-    const auto path = [&home](const char* name) { return home.path() / name; };
-    ASSERT_EQ(::mkfifo(path("pipe.json").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", path("zero.json"));
-    { std::ofstream(path("huge.json")); }
-    std::filesystem::resize_file(path("huge.json"), std::uintmax_t{1} << 30);
-    writeFile(path("over.json"), std::string(kMaxAlarmFileBytes + 1, ' '));
-    std::string values = "[";
-    while (values.size() + 4 < kMaxAlarmFileBytes) values += "{},";
-    writeFile(path("values.json"), values + "{}]");
     // The longest file that is accepted: one alarm with a name that nearly fills the limit.
     const std::string longName(kMaxAlarmFileBytes - 100, 'n');
-    writeFile(path("longest.json"),
-              R"([{"name":")" + longName + R"(","hour":7,"minute":5,"triggered":false}])");
-
-    const auto unread = [&path](const char* name, const std::string& reason) {
-        return "cannot read " + path(name).string() + ": " + reason;
-    };
-    const struct {
-        const char* name;
-        std::optional<std::string> reason;  // nullopt: read
-    } cases[] = {
-        {"pipe.json", unread("pipe.json", "a named pipe, not a regular file")},
-        {"zero.json", unread("zero.json", "a device, not a regular file")},
-        {"huge.json", unread("huge.json", "larger than 8388608 bytes")},
-        {"over.json", unread("over.json", "larger than 8388608 bytes")},
-        {"values.json", "more than 131072 values"},
-        {"longest.json", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const auto outcome = kettartest::runInChild(
+    const auto readInChild = [&longName](const std::filesystem::path& path,
+                                         std::chrono::seconds deadline) {
+        return kettartest::runInChild(
             [&] {
                 AlarmList alarms;
-                const bool read = readJSON(path(c.name), alarms, SystemClock());
+                const bool read = readJSON(path, alarms, SystemClock());
                 return read && alarms.size() == 1 && alarms[0]->name == longName ? 0 : 1;
             },
-            // A file refused unread is refused at once. One that must be read to be judged (the
-            // value count, the longest file) is only kept from hanging: a sanitizer build on a
-            // busy machine may take a few seconds over 8 MiB.
-            c.reason && c.reason->starts_with("cannot read") ? std::chrono::seconds(1)
-                                                             : std::chrono::seconds(60),
-            10 * kMaxAlarmFileBytes);
-        EXPECT_TRUE(outcome.finished) << c.name << ": still reading at the deadline";
-        if (!c.reason) {
-            EXPECT_EQ(outcome.exitCode, 0) << c.name;
-            EXPECT_NE(outcome.output.find("读取JSON成功"), std::string::npos) << c.name;
-        } else {
-            EXPECT_EQ(outcome.exitCode, 1) << c.name;
-            EXPECT_NE(outcome.output.find(": 读取JSON失败(" + *c.reason + ")\n"), std::string::npos)
-                << c.name << ": " << outcome.output;
-        }
+            deadline, 10 * kMaxAlarmFileBytes);
+    };
+    for (const kettartest::HostileFile& f :
+         kettartest::makeHostileFiles(home.path(), kMaxAlarmFileBytes, kMaxAlarmFileValues)) {
+        // A file refused unread is refused at once. One that must be read to be judged is only
+        // kept from hanging: a sanitizer build on a busy machine may take a few seconds over
+        // 8 MiB.
+        const auto outcome =
+            readInChild(f.path, f.readFirst ? std::chrono::seconds(60) : std::chrono::seconds(1));
+        EXPECT_TRUE(outcome.finished) << f.path << ": still reading at the deadline";
+        EXPECT_EQ(outcome.exitCode, 1) << f.path;
+        EXPECT_NE(outcome.output.find(": 读取JSON失败(" + f.reason + ")\n"), std::string::npos)
+            << f.path << ": " << outcome.output;
     }
+
+    const auto longest = home.path() / "longest.json";
+    writeFile(longest, R"([{"name":")" + longName + R"(","hour":7,"minute":5,"triggered":false}])");
+    const auto outcome = readInChild(longest, std::chrono::seconds(60));
+    EXPECT_TRUE(outcome.finished) << "still reading the longest file at the deadline";
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.output.find("读取JSON成功"), std::string::npos) << outcome.output;
 }
 
 // The time-zone variable is process-wide; restore it for the other tests.

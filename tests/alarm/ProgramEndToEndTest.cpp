@@ -275,8 +275,8 @@ const std::vector<std::string> listing = {"<date>: 读取JSON成功", "闹钟数
 
 std::vector<std::string> withoutFolderLines(const std::filesystem::path& home) {
     return {"<date>: 读取声音文件失败",
-            "<date>: 读取JSON失败(cannot read " + home.string() +
-                "/Kettar-Alarm-Dec-2025/alarms.json: No such file or directory)"};
+            "<date>: 读取JSON失败(cannot open \"" + home.string() +
+                "/Kettar-Alarm-Dec-2025/alarms.json\": No such file or directory)"};
 }
 
 TEST(AlarmProgramEndToEnd, WithoutTheFolderBothFailureLinesAndItKeepsRunning) {

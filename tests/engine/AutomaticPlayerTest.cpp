@@ -76,7 +76,7 @@ TEST_F(AutomaticPlayer, AutoOperateSchedulesNothingUnlessTheSideMayAct) {
     }
 }
 
-TEST_F(AutomaticPlayer, OneRandomTurnRunsOnTheDocumentedClock) {
+TEST_F(AutomaticPlayer, OneRandomTurnSelectsAt200MsMovesAt600MsAndPlacesAt1100Ms) {
     state->setBlackAutoOperate(true);
     manager.autoOperate(true);
 

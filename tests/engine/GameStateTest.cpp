@@ -12,7 +12,7 @@ namespace {
 
 using testing::NotificationCounter;
 
-TEST(GameState, StartsWithTheDocumentedValues) {
+TEST(GameState, StartsWithAnEmptyBoardBlackToMoveAndTheDefaultSettings) {
     GameState state;
     EXPECT_EQ(state.chessBoard(), Board{});
     EXPECT_EQ(state.availableMoves(), Board{});

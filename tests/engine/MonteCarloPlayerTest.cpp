@@ -58,7 +58,7 @@ TEST_F(MonteCarloPlayer, BlackFromTheStartRecordsAndReplaysOneSearchedMove) {
                               "))");
 
     queue.advance(900ms);  // move and place steps
-    const std::string a = squareText(arrow);
+    const std::string a = historySquareText(arrow);
     EXPECT_EQ(historyOldestFirst(),
               (std::vector<std::string>{"黑方 第1回合 蒙特卡洛方法 选择了棋子 (0,2)",
                                         "黑方 第1回合 蒙特卡洛方法 移动棋子到 (0,1)",

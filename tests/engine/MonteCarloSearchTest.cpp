@@ -136,7 +136,8 @@ TEST_F(MonteCarloSearch, RandomMoveIsUniformOverCompleteMoves) {
         ASSERT_GT(expected.size(), 2u);
         for (const auto& [key, share] : expected)
             EXPECT_NEAR(hits[key], share * kDraws, 0.12 * share * kDraws)
-                << squareText(key.piece) << squareText(key.target) << squareText(key.arrow);
+                << historySquareText(key.piece) << historySquareText(key.target)
+                << historySquareText(key.arrow);
         EXPECT_FALSE(manager.getRandomMove(c.board, false));
     }
 }
@@ -243,7 +244,7 @@ TEST(DoubleText, ShortestRoundTripDigitsInThePlatformsForm) {
         {2.5e20, "2.5e+20"},
     };
     for (const auto& c : cases) EXPECT_EQ(doubleText(c.value), c.text) << c.text;
-    EXPECT_EQ(pairText({0, 2}), "(0, 2)");
+    EXPECT_EQ(consoleSquareText({0, 2}), "(0, 2)");
 }
 
 }  // namespace

@@ -33,12 +33,11 @@ GameData::Fields sampleFields() {
         .gamePhase = GamePhase::selectPiece,
         .availableMoves = boardFromRows({"", "", "", "", "", "", "", "12000000"}),
         .isGameOver = false,
-        .blackStrategy = "纯随机下棋",
-        .whiteStrategy = "蒙特卡洛方法",
+        .strategies = {"纯随机下棋", "蒙特卡洛方法"},
         .roundNum = 7,
         .mcList = {7, 1, 0, 2, 0, 1, 3, 3},
-        .factors = {.black = {.control = 1, .safety = 0.5, .surround = 10, .center = -2.25},
-                    .white = {.control = 0.1, .safety = 1e300, .surround = 3, .center = 0}},
+        .factors = {.sides = {{{.control = 1, .safety = 0.5, .surround = 10, .center = -2.25},
+                               {.control = 0.1, .safety = 1e300, .surround = 3, .center = 0}}}},
     };
 }
 
@@ -100,18 +99,17 @@ TEST(SaveFile, ReadsBackEveryRecordItWrites) {
         GameData::Fields f = sampleFields();
         f.history.clear();
         f.mcList.clear();
-        f.blackStrategy = "";
-        f.whiteStrategy = "any text \"quoted\"\n\t\\ 和 \u0001";
+        f.strategies = {"", "any text \"quoted\"\n\t\\ 和 \u0001"};
         records.push_back(f);
     }
     {
         GameData::Fields f = sampleFields();
         f.roundNum = std::numeric_limits<Int>::max();
         f.mcList = {std::numeric_limits<Int>::min(), -1, 0, std::numeric_limits<Int>::max()};
-        f.factors.black.control = 5e-324;
-        f.factors.black.safety = -0.0;
-        f.factors.white.center = 0.30000000000000004;
-        f.factors.white.safety = -1.7976931348623157e308;
+        f.factors.of(true).control = 5e-324;
+        f.factors.of(true).safety = -0.0;
+        f.factors.of(false).center = 0.30000000000000004;
+        f.factors.of(false).safety = -1.7976931348623157e308;
         records.push_back(f);
     }
     for (const GameData::Fields& f : records) {
@@ -158,7 +156,7 @@ TEST(SaveFile, RefusesToWriteAFactorThatIsNotFinite) {
 
 TEST(SaveFile, RefusesToWriteTextThatIsNotUtf8) {
     GameData::Fields f = sampleFields();
-    f.blackStrategy = "\xff\xfe";
+    f.strategies[sideIndex(true)] = "\xff\xfe";
     EXPECT_THROW((void)GameData(f).encode(), GameDataError);
 }
 
@@ -214,10 +212,11 @@ TEST(SaveFile, ReadsThePhasesAndAcceptsAnyNumberForAFactor) {
     document["blackControlFactor"] = 3;                     // integer token
     document["blackSafetyFactor"] = -4;                     // negative integer token
     document["whiteCenterFactor"] = 18446744073709551615u;  // beyond the signed range
-    const GameData record = GameData::decode(document.dump());
-    EXPECT_EQ(record.factors().black.control, 3.0);
-    EXPECT_EQ(record.factors().black.safety, -4.0);
-    EXPECT_EQ(record.factors().white.center, 18446744073709551615.0);
+    GameData::Fields expected = sampleFields();
+    expected.factors.of(true).control = 3.0;
+    expected.factors.of(true).safety = -4.0;
+    expected.factors.of(false).center = 18446744073709551615.0;
+    EXPECT_EQ(GameData::decode(document.dump()), GameData(expected));
 }
 
 TEST(SaveFile, KeepsHistoryIdentifiersTextsAndOrder) {

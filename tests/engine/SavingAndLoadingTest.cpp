@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include "GameData.h"
 #include "GameFixtures.h"
 #include "GameManager.h"
+#include "HostileFiles.h"
 #include "ScriptedFilePanels.h"
 #include "TempFolder.h"
 #include "VirtualMainQueue.h"
@@ -409,27 +408,15 @@ TEST_F(SavingAndLoading, MalformedFilesFailWithTheLineAndChangeNothing) {
 
 // ---- File errors ----
 
-TEST_F(SavingAndLoading, LoadReportsFilesThatCannotBeRead) {
-    fs::create_directory(folder / "a folder.json");
-    const struct {
-        std::string path;
-        std::string line;
-    } cases[] = {
-        {file("missing.json"),
-         "读取JSON失败: cannot open \"" + file("missing.json") + "\": No such file or directory\n"},
-        {file("a folder.json"), "读取JSON失败: cannot read \"" + file("a folder.json") +
-                                    "\": a folder, not a regular file\n"},
-        {"", "读取JSON失败: cannot open \"\": No such file or directory\n"},
-    };
-    for (const auto& c : cases) {
-        const auto target = otherGame();
-        NotificationCounter counter(*target);
-        bool loaded = true;
-        EXPECT_EQ(stdoutOf([&] { loaded = GameManager(target).loadChessBoardFromJSON(c.path); }),
-                  c.line);
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(counter.count(), 0);
-    }
+// The files that cannot be read are in the hostile table below; an empty path is one more.
+TEST_F(SavingAndLoading, LoadOfAnEmptyPathReportsThatThereIsNoSuchFile) {
+    const auto target = otherGame();
+    NotificationCounter counter(*target);
+    bool loaded = true;
+    EXPECT_EQ(stdoutOf([&] { loaded = GameManager(target).loadChessBoardFromJSON(""); }),
+              "读取JSON失败: cannot open \"\": No such file or directory\n");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(counter.count(), 0);
 }
 
 TEST_F(SavingAndLoading, SaveReportsPathsThatCannotBeWrittenAndLeavesNothingBehind) {
@@ -518,72 +505,35 @@ std::shared_ptr<GameState> gameWithTheLongestLine() {
 // and which must refuse within a second: a reader that blocks or keeps filling memory fails the
 // case instead of stopping the test.
 TEST_F(SavingAndLoading, WhatIsNotASaveIsRefusedAtOnceWithinTenTimesTheSizeLimit) {
-    const std::string pipe = file("pipe.json");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", file("zero.json"));
-    fs::create_symlink("/dev/urandom", file("random.json"));
-    const std::string socket = file("socket.json");
-    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
-    const bool haveSocket =
-        socket.size() < sizeof address.sun_path &&
-        ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    // A gigabyte that takes no disk: a file that is merely too large.
-    { std::ofstream(file("huge.json")); }
-    fs::resize_file(file("huge.json"), std::uintmax_t{1} << 30);
-    std::string atLimit = "{\"x\":[";
-    while (atLimit.size() + 4 < GameData::kMaxFileBytes) atLimit += "0,";
-    writeText(file("values.json"), atLimit + "0]}");
-    writeText(file("one byte over.json"), std::string(GameData::kMaxFileBytes + 1, ' '));
-    ASSERT_TRUE(GameManager(gameWithTheLongestLine()).saveChessBoardToJSON(file("longest.json")));
-    ASSERT_LE(fs::file_size(file("longest.json")), GameData::kMaxFileBytes);
-
-    const auto refused = [](const std::string& path, const std::string& reason) {
-        return "读取JSON失败: cannot read \"" + path + "\": " + reason + "\n";
-    };
-    struct Case {
-        std::string path;
-        bool loads;
-        std::string line;
-        bool unread = true;  // refused before its content is read
-    };
-    std::vector<Case> cases = {
-        {pipe, false, refused(pipe, "a named pipe, not a regular file")},
-        {file("zero.json"), false, refused(file("zero.json"), "a device, not a regular file")},
-        {file("random.json"), false, refused(file("random.json"), "a device, not a regular file")},
-        {file("huge.json"), false, refused(file("huge.json"), "larger than 8388608 bytes")},
-        {file("one byte over.json"), false,
-         refused(file("one byte over.json"), "larger than 8388608 bytes")},
-        {file("values.json"), false, "读取JSON失败: the file holds more than 131072 values\n",
-         false},
-        {file("longest.json"), true, "", false},
-    };
-    // A socket cannot even be opened.
-    if (haveSocket)
-        cases.push_back(
-            {socket, false,
-             "读取JSON失败: cannot open \"" + socket + "\": No such device or address\n"});
-    for (const Case& c : cases) {
-        const auto outcome = kettartest::runInChild(
+    const auto loadInChild = [](const std::string& path, std::chrono::seconds deadline) {
+        return kettartest::runInChild(
             [&] {
                 const auto target = otherGame();
                 NotificationCounter counter(*target);
-                const bool loaded = GameManager(target).loadChessBoardFromJSON(c.path);
+                const bool loaded = GameManager(target).loadChessBoardFromJSON(path);
                 if (loaded) return target->history().size() == 1 ? 0 : 3;
                 return counter.count() == 0 ? 1 : 2;  // 2: something was applied
             },
-            // A file refused unread is refused at once. One that must be read to be judged (the
-            // value count, the longest file) is only kept from hanging: a sanitizer build on a
-            // busy machine may take a few seconds over 8 MiB.
-            c.unread ? std::chrono::seconds(1) : std::chrono::seconds(60),
-            10 * GameData::kMaxFileBytes);
-        EXPECT_TRUE(outcome.finished) << c.path << ": still reading at the deadline";
-        EXPECT_EQ(outcome.exitCode, c.loads ? 0 : 1) << c.path;
-        EXPECT_EQ(outcome.output, c.line) << c.path;
+            deadline, 10 * GameData::kMaxFileBytes);
+    };
+    for (const kettartest::HostileFile& f :
+         kettartest::makeHostileFiles(folder, GameData::kMaxFileBytes, GameData::kMaxValues)) {
+        // A file refused unread is refused at once. One that must be read to be judged is only
+        // kept from hanging: a sanitizer build on a busy machine may take a few seconds over
+        // 8 MiB.
+        const auto outcome =
+            loadInChild(f.path, f.readFirst ? std::chrono::seconds(60) : std::chrono::seconds(1));
+        EXPECT_TRUE(outcome.finished) << f.path << ": still reading at the deadline";
+        EXPECT_EQ(outcome.exitCode, 1) << f.path;
+        EXPECT_EQ(outcome.output, "读取JSON失败: " + f.reason + "\n") << f.path;
     }
-    ::close(socketFd);
+
+    ASSERT_TRUE(GameManager(gameWithTheLongestLine()).saveChessBoardToJSON(file("longest.json")));
+    ASSERT_LE(fs::file_size(file("longest.json")), GameData::kMaxFileBytes);
+    const auto longest = loadInChild(file("longest.json"), std::chrono::seconds(60));
+    EXPECT_TRUE(longest.finished) << "still reading the longest save at the deadline";
+    EXPECT_EQ(longest.exitCode, 0);
+    EXPECT_EQ(longest.output, "");
 }
 
 TEST_F(SavingAndLoading, ATurnThatNoClickCouldContinueIsRefusedBeforeAnythingIsApplied) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
+#include "FileAccess.h"
 #include "TempFolder.h"
 
 namespace vorlan {
@@ -72,7 +72,7 @@ class FileSizeLimit {
     void (*savedHandler_)(int) = SIG_DFL;
 };
 
-class AtomicFile : public ::testing::Test {
+class FileAccess : public ::testing::Test {
   protected:
     testing::TempFolder temp{"vorlan-file"};
     const fs::path& folder = temp.path();
@@ -81,7 +81,7 @@ class AtomicFile : public ::testing::Test {
     std::vector<std::string> entries() const { return temp.entries(); }
 };
 
-TEST_F(AtomicFile, WritesTheWholeContentToANewFile) {
+TEST_F(FileAccess, WritesTheWholeContentToANewFile) {
     const mode_t savedMask = ::umask(027);
     const struct {
         const char* name;
@@ -105,7 +105,7 @@ TEST_F(AtomicFile, WritesTheWholeContentToANewFile) {
     ::umask(savedMask);
 }
 
-TEST_F(AtomicFile, ReplacesAnExistingFileByRenamingANewOneOverIt) {
+TEST_F(FileAccess, ReplacesAnExistingFileByRenamingANewOneOverIt) {
     const std::string path = file("game.json");
     const std::string old(100000, 'x');  // longer than the new content
     writeText(path, old);
@@ -122,7 +122,7 @@ TEST_F(AtomicFile, ReplacesAnExistingFileByRenamingANewOneOverIt) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
 }
 
-TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile) {
+TEST_F(FileAccess, AFailureLeavesTheOldFileAndNoTemporaryFile) {
     writeText(folder / "plain file", "x");
     fs::create_directory(folder / "taken.json");
     writeText(folder / "game.json", "old save");
@@ -156,7 +156,7 @@ TEST_F(AtomicFile, AFailureLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
-TEST_F(AtomicFile, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
+TEST_F(FileAccess, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     const std::string path = file("game.json");
     writeText(path, "old save");
@@ -169,7 +169,7 @@ TEST_F(AtomicFile, AReadOnlyFolderRefusesTheNewFileAndKeepsTheOld) {
 }
 
 // A named pipe is read in a child process by the load tests, which cannot hang on it.
-TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
+TEST_F(FileAccess, ReadingNamesWhatStoppedIt) {
     fs::create_directory(folder / "a folder.json");
     fs::create_symlink("/dev/null", folder / "null.json");
     writeText(folder / "ten.json", "0123456789");
@@ -193,7 +193,7 @@ TEST_F(AtomicFile, ReadingNamesWhatStoppedIt) {
 }
 
 // Files whose size says nothing of what they hold: the limit holds on what is read.
-TEST_F(AtomicFile, ReadingStopsAtTheLimitWhateverTheFileSaysItsSizeIs) {
+TEST_F(FileAccess, ReadingStopsAtTheLimitWhateverTheFileSaysItsSizeIs) {
     const std::string status = readWholeFile("/proc/self/status", 1 << 20);
     ASSERT_GT(status.size(), 100u) << "/proc reports a size of 0 for a file with content";
     EXPECT_EQ(failureOf([] { (void)readWholeFile("/proc/self/status", 100); }),
@@ -201,7 +201,7 @@ TEST_F(AtomicFile, ReadingStopsAtTheLimitWhateverTheFileSaysItsSizeIs) {
 }
 
 // A save through a link writes the file at the end of the links and keeps every link.
-TEST_F(AtomicFile, ALinkStaysAndTheFileItPointsToIsReplaced) {
+TEST_F(FileAccess, ALinkStaysAndTheFileItPointsToIsReplaced) {
     fs::create_directory(folder / "real");
     const struct {
         const char* name;
@@ -248,7 +248,7 @@ TEST_F(AtomicFile, ALinkStaysAndTheFileItPointsToIsReplaced) {
     }
 }
 
-TEST_F(AtomicFile, ALinkThatLoopsIsRefusedAndNothingIsWritten) {
+TEST_F(FileAccess, ALinkThatLoopsIsRefusedAndNothingIsWritten) {
     fs::create_symlink("b.json", folder / "a.json");
     fs::create_symlink("a.json", folder / "b.json");
     EXPECT_EQ(
@@ -259,7 +259,7 @@ TEST_F(AtomicFile, ALinkThatLoopsIsRefusedAndNothingIsWritten) {
 
 // The longest name a folder takes, 255 bytes, with no room for anything the temporary name
 // would add.
-TEST_F(AtomicFile, EveryNameTheFolderTakesCanBeWritten) {
+TEST_F(FileAccess, EveryNameTheFolderTakesCanBeWritten) {
     const std::string name = std::string(250, 'n') + ".json";
     replaceFileAtomically(file(name), "first");
     replaceFileAtomically(file(name), "second");

@@ -15,10 +15,12 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The bytes of the regular file at path, at most maxBytes of them. The file is opened without
-// waiting, so a named pipe or a device is refused at once instead of blocking or never ending;
-// anything that is not a regular file (checked on the opened file, not the path) is refused,
-// and so is a file that has, or grows to, more than maxBytes. Throws FileError.
+// The bytes of the regular file at path, at most maxBytes of them. Its twin is
+// alarmapp::readWholeFile in Program/AlarmFile.cpp: the programs share no code, so the two are
+// kept alike by hand, down to their messages. The file is opened without waiting, so a named
+// pipe or a device is refused at once instead of blocking or never ending; anything that is not
+// a regular file (checked on the opened file, not the path) is refused, and so is a file that
+// has, or grows to, more than maxBytes. Throws FileError.
 std::string readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Writes content to a new file beside path (beside the file a symbolic link at path points to,
