@@ -4,27 +4,25 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <string>
 #include <vector>
 
-#include "SquareClicks.h"
 #include "ViewProbes.h"
 #include "WindowFixture.h"
+#include "WindowHeights.h"
 
 namespace vorlan::testing {
 namespace {
 
 enum class Step {
     newGame,
-    saveLong,
+    save328,
     saveTwoLines,
     saveShort,
-    saveLongName,
+    save250Name,
     loadShort,
-    move,
+    turn,
     quickSave,
     finish
 };
@@ -33,17 +31,17 @@ const char* nameOf(Step step) {
     switch (step) {
         case Step::newGame:
             return "new game";
-        case Step::saveLong:
+        case Step::save328:
             return "save-as to a 328-byte path";
         case Step::saveTwoLines:
             return "save-as to a path of two lines";
         case Step::saveShort:
             return "save-as to a short path";
-        case Step::saveLongName:
+        case Step::save250Name:
             return "save-as to a 250-byte name in those folders";
         case Step::loadShort:
             return "load of the short-path save";
-        case Step::move:
+        case Step::turn:
             return "a turn, unsaved again";
         case Step::quickSave:
             return "quick save";
@@ -52,27 +50,6 @@ const char* nameOf(Step step) {
     }
     return "played to the end";
 }
-
-// The tallest the window was made while it lives.
-class TallestSeen : public QObject {
-  public:
-    explicit TallestSeen(QWidget& window) : window_(window), tallest_(window.height()) {
-        window_.installEventFilter(this);
-    }
-    ~TallestSeen() override { window_.removeEventFilter(this); }
-    int height() const { return tallest_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Resize)
-            tallest_ = std::max(tallest_, static_cast<QResizeEvent*>(event)->size().height());
-        return false;
-    }
-
-  private:
-    QWidget& window_;
-    int tallest_;
-};
 
 class WindowHeightTest : public WindowFixture {
   protected:
@@ -86,23 +63,21 @@ class WindowHeightTest : public WindowFixture {
         switch (step) {
             case Step::newGame:
                 return clickMenu("newGame");
-            case Step::saveLong:
-                return saveAs(longPath());
+            case Step::save328:
+                return saveAs(pathOfBytes(folder.path(), 328));
             case Step::saveTwoLines:
-                return saveAs(folder.filePath(QStringLiteral(
-                    "saved_games/long_folder_name_with_underscores/game1_turn11_copy.json")));
+                return saveAs(twoLinePath(folder.path()));
             case Step::saveShort:
                 return saveAs(shortPath());
-            case Step::saveLongName:
-                return saveAs(longestNamePath());
+            case Step::save250Name:
+                return saveAs(longestNamePath(folder.path()));
             case Step::loadShort:
                 clickMenu("load");
-                panels.answer(shortPath().toStdString());
-                return settle();
-            case Step::move:
+                return panels.answer(shortPath().toStdString());
+            case Step::turn:
                 playTurn();
                 ASSERT_FALSE(state().unsavable());
-                return settle();
+                return;
             case Step::quickSave:
                 return clickMenu("quickSave");
             case Step::finish:
@@ -125,21 +100,6 @@ class WindowHeightTest : public WindowFixture {
         ASSERT_TRUE(state().withFile()) << "the save failed: " << path.toStdString();
     }
 
-    // Three nested folders with underscores.
-    QString deepFolder() const {
-        return folder.path() + QStringLiteral("/saved_games_of_the_week/long_folder_name_with_"
-                                              "underscores/and_a_third_one_below_it/");
-    }
-    // A name that fills the path to 328 bytes (190 characters under the usual temporary folder).
-    QString longPath() const {
-        const QString name =
-            QStringLiteral("game_record_").leftJustified(328 - deepFolder().size() - 5, 'x');
-        return deepFolder() + name + QStringLiteral(".json");
-    }
-    QString longestNamePath() const {
-        return deepFolder() + QStringLiteral("game_record_").leftJustified(245, 'x') +
-               QStringLiteral(".json");
-    }
     QString shortPath() const { return folder.filePath(QStringLiteral("a.json")); }
 
     // One turn of the side to move: the first piece that can move, its farthest target listed,
@@ -183,14 +143,14 @@ struct Route {
 
 TEST_F(WindowHeightTest, GrowsOnlyForWhatEndsUpOnScreen) {
     const std::vector<Route> routes{
-        {"a new game after a save to a long path", {Step::newGame, Step::saveLong, Step::newGame}},
+        {"a new game after a save to a long path", {Step::newGame, Step::save328, Step::newGame}},
         {"a load of a short-path save after a long-path one",
-         {Step::newGame, Step::saveShort, Step::newGame, Step::saveLong, Step::loadShort}},
-        {"a quick save", {Step::newGame, Step::saveLong, Step::move, Step::quickSave}},
+         {Step::newGame, Step::saveShort, Step::newGame, Step::save328, Step::loadShort}},
+        {"a quick save", {Step::newGame, Step::save328, Step::turn, Step::quickSave}},
         {"a new game after a finished game was saved",
          {Step::newGame, Step::finish, Step::saveTwoLines, Step::newGame}},
         {"a save to a 250-byte name",
-         {Step::newGame, Step::saveLong, Step::move, Step::saveLongName, Step::newGame}},
+         {Step::newGame, Step::save328, Step::turn, Step::save250Name, Step::newGame}},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
