@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The screenshot tour under a real window manager (openbox on Xvfb), where maximising and
 # resizing go through the window manager as on a desktop: writes the PNGs to build/screenshots-wm/
-# (see 08c-maximised, 08d-restored, 08e-taller-by-37). Not a CTest test: it needs a display
-# server and a window manager and takes about half a minute.
+# (see 08c-maximised, 08d-restored, 08e-taller-by-37), and fails where the window grew more
+# than its content needs (the "height" lines). Not a CTest test: it needs a display server and a
+# window manager and takes about a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -28,4 +29,5 @@ openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 
-build/default/tests/ui/vorlan_screenshots "$out"
+# A panel or alert left waiting for an answer would hold the tour for ever.
+timeout 300 build/default/tests/ui/vorlan_screenshots "$out"

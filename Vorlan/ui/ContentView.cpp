@@ -1,7 +1,6 @@
 #include "ContentView.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -23,6 +22,16 @@ QWidget* paddedVerticalLine(QWidget* parent) {
     layout->setContentsMargins(style::kPadding, style::kPadding, style::kPadding, style::kPadding);
     layout->addWidget(style::makeLine(Qt::Vertical, style::gray(0.3), holder));
     return holder;
+}
+
+// Activates the layouts of widget and of everything shown inside it, deepest first, so that each
+// layout reads sizes its children have already taken in.
+void settleLayouts(QWidget* widget) {
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isWindow() && !child->isHidden()) settleLayouts(child);
+    }
+    if (QLayout* own = widget->layout()) own->activate();
 }
 }  // namespace
 
@@ -90,17 +99,23 @@ void ContentView::takeTheSizeOfAGameInPlay() {
     inPlay.setIsPlaying(true);
     inPlay.setUnsavable(false);  // the menu's longest state: quick save and save-as both shown
     showValues(inPlay);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // nested layouts settle
-    layout()->activate();
     resize(minimumSizeHint());
     showValues(*gameState_);
 }
 
 void ContentView::showValues(const GameState& state) {
+    // The window takes its minimum size once, from what ends up on screen. A widget being shown
+    // activates the layouts above it at once, but a shrink or a hide climbs through posted
+    // requests, a level at a time: left to Qt, a new game after a long path would size the
+    // window for the six-line file row and the save buttons together, and it keeps that size.
+    QLayout* row = layout();
+    row->setEnabled(false);
     sidebar_->refresh(state);
     menu_->refresh(state);
     board_->refresh(state);
     right_->refresh(state);
+    row->setEnabled(true);
+    settleLayouts(this);
 }
 
 void ContentView::showEvent(QShowEvent* event) {

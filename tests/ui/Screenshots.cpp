@@ -1,17 +1,22 @@
 // Drives the real window through the situations worth looking at and writes a PNG of each:
 // the whole screen where the platform can grab it (under xvfb-run, so alerts and panels show
-// over the window), else the window alone. Usage: vorlan_screenshots <folder>
+// over the window), else the window alone. On the way it prints the window's height across new
+// games, saves and loads, and fails (exit code 1, "FAIL" on the line) where the window grew
+// more than what ends up on screen needs. Usage: vorlan_screenshots <folder>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -26,6 +31,7 @@
 #include "SquareClicks.h"
 #include "Style.h"
 #include "ViewProbes.h"
+#include "WindowHeights.h"
 
 namespace vorlan {
 namespace {
@@ -49,6 +55,9 @@ class Tour {
         installFilePanels(nullptr);
         installMainQueue(nullptr);
     }
+
+    // Whether every height check held.
+    bool heightsHeld() const { return failures_ == 0; }
 
     void run() {
         shoot("01-start");
@@ -91,27 +100,127 @@ class Tour {
         playRandomTurns(200);
         wait(600);
         shoot("11-game-over");
+        checkHeights();
         click("另存为");
         wait(500);
         shoot("12-save-panel");
     }
 
+    // The routes on which the window used to grow for a layout that stood only for a moment.
+    // Each starts with the window at its smallest, as the user may have made it by hand, so
+    // that any growth shows.
+    void checkHeights() {
+        const QString base = QDir(folder_).absolutePath();
+        const QString longPath = testing::pathOfBytes(base, 328);
+        const QString shortPath = QDir(base).filePath(QStringLiteral("a.json"));
+
+        // A game finished and saved, from the height of a new game.
+        saveThroughPanel(testing::twoLinePath(base));
+        click("新游戏");
+        wait(600);
+        shrinkToFit();
+        checkHeight("a game played to the end", [&] { playRandomTurns(200); });
+        checkHeight("save-as of the finished game",
+                    [&] { saveThroughPanel(testing::twoLinePath(base)); });
+        checkHeight("new game after the finished game was saved", [&] { click("新游戏"); });
+
+        shrinkToFit();
+        checkHeight("save-as to a 328-byte path", [&] { saveThroughPanel(longPath); });
+        shoot("11a-saved-to-a-328-byte-path");
+        checkHeight("new game after the save to a long path", [&] { click("新游戏"); });
+        shoot("11b-new-game-after-the-long-path");
+
+        shrinkToFit();
+        checkHeight("save-as to a short path", [&] { saveThroughPanel(shortPath); });
+        checkHeight("new game", [&] { click("新游戏"); });
+        checkHeight("save-as to a 328-byte path", [&] { saveThroughPanel(longPath); });
+        checkHeight("load of the short-path save", [&] { loadThroughPanel(shortPath); });
+        shoot("11c-loaded-the-short-path-after-the-long");
+
+        click("新游戏");
+        wait(600);
+        shrinkToFit();
+        checkHeight("save-as to a 328-byte path", [&] { saveThroughPanel(longPath); });
+        checkHeight("a turn", [&] { playRandomTurns(1); });
+        checkHeight("quick save", [&] { click("快速保存"); });
+        shoot("11d-quick-saved-to-the-long-path");
+
+        click("新游戏");
+        wait(600);
+        shrinkToFit();
+        checkHeight("save-as to a 250-byte name",
+                    [&] { saveThroughPanel(testing::longestNamePath(base)); });
+        shoot("11e-saved-to-a-250-byte-name");
+        checkHeight("new game after the save to a 250-byte name", [&] { click("新游戏"); });
+        shoot("11f-new-game-after-the-250-byte-name");
+    }
+
+    void shrinkToFit() {
+        window_.resize(window_.minimumSizeHint());
+        wait(600);
+        std::printf("height resized by hand to the smallest: %d\n", window_.height());
+    }
+
+    // The window after step keeps its height, or takes just what the end state needs, without
+    // being taller on the way.
+    template <class Step>
+    void checkHeight(const char* what, Step step) {
+        const int before = window_.height();
+        int tallest = before;
+        {
+            const testing::TallestSeen seen(window_);
+            step();
+            wait(600);
+            tallest = seen.height();
+        }
+        const int needed = window_.minimumSizeHint().height();
+        const int after = window_.height();
+        const bool held = std::max(after, tallest) <= std::max(before, needed);
+        if (!held) ++failures_;
+        std::printf("height %s: %d -> %d (the end state needs %d, the tallest on the way %d)%s\n",
+                    what, before, after, needed, tallest, held ? "" : "  FAIL");
+    }
+
     // Save-as through the real panel, typing a long path full of underscores as a user would.
     void saveThroughPanel() {
-        const QString folder = QDir(folder_).absoluteFilePath(
-            QStringLiteral("saved_games/long_folder_name_with_underscores"));
-        QDir().mkpath(folder);
+        saveThroughPanel(QDir(folder_).absoluteFilePath(
+            QStringLiteral("saved_games/long_folder_name_with_underscores/"
+                           "game1_turn11_copy_of_the_saved_game.json")));
+    }
+
+    void saveThroughPanel(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);  // a panel asked to overwrite would wait for an answer
         click("另存为");
+        answerPanel(path);
+    }
+
+    void loadThroughPanel(const QString& path) {
+        click("读取");
+        answerPanel(path);
+    }
+
+    // Picks the file in the panel on screen and accepts it, as its Save or Open button does.
+    void answerPanel(const QString& path) {
         wait(500);
         QFileDialog* dialog = testing::shownFileDialog();
         if (dialog == nullptr) {
-            std::fprintf(stderr, "screenshots: no save panel\n");
+            std::fprintf(stderr, "screenshots: no file panel\n");
+            ++failures_;
             return;
         }
-        dialog->selectFile(folder + QStringLiteral("/game1_turn11_copy_of_the_saved_game.json"));
+        // The panel keeps a name field that has focus as the user typed it, so selectFile would
+        // leave the suggested name there under a window manager.
+        if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+        dialog->selectFile(path);
         wait(200);
-        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        static_cast<QDialog*>(dialog)->accept();
         wait(600);
+        // A height check after a save or load that went elsewhere would prove nothing.
+        if (!state().withFile() || state().currentUrl() != path.toStdString()) {
+            std::fprintf(stderr, "screenshots: the window is not bound to %s\n", qPrintable(path));
+            ++failures_;
+        }
     }
 
     // Three notches of the real wheel over the black side's strategy picker, which has no
@@ -190,6 +299,7 @@ class Tour {
     }
 
     QString folder_;
+    int failures_ = 0;
     std::mt19937 rng_{7};
     ui::QtMainQueue queue_;
     ui::ContentView window_;
@@ -204,10 +314,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a pipe
     QApplication app(argc, argv);
     vorlan::ui::style::applyAppearance(app);
     vorlan::ui::style::installChineseTexts(app);
     QDir().mkpath(argv[1]);
-    vorlan::Tour(argv[1]).run();
-    return 0;
+    vorlan::Tour tour(argv[1]);
+    tour.run();
+    return tour.heightsHeld() ? 0 : 1;
 }
