@@ -79,6 +79,7 @@ const QString& clickAreaStyleSheet() {
 ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent)
     : QWidget(parent), row_(row), column_(column), action_(std::move(action)) {
     setFixedSize(kSize, kSize);
+    setObjectName(QStringLiteral("square%1%2").arg(row).arg(column));
 
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("clickArea"));
