@@ -31,7 +31,7 @@ class ChessSquareView : public QWidget {
     ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent = nullptr);
 
     // The values of one redraw; the first call shows them without a fade.
-    void setValues(Int value, bool blackRound, GamePhase gamePhase, Int mark);
+    void setValues(Int cellCode, bool blackRound, GamePhase gamePhase, Int mark);
 
     // The fill: the mark's colour, else the checkerboard's.
     QColor getSquareColor() const;
@@ -43,7 +43,7 @@ class ChessSquareView : public QWidget {
   private:
     // Whether the current phase accepts a click on this square.
     bool isInteractive() const;
-    void showValue();
+    void showCellCode();
     void startFade();
     void setShowContent(bool shown);
     static QRect imageRect();
@@ -52,7 +52,7 @@ class ChessSquareView : public QWidget {
     Int column_;
     std::function<void()> action_;
 
-    Int value_ = cell::empty;
+    Int cellCode_ = cell::empty;
     bool blackRound_ = true;
     GamePhase gamePhase_ = GamePhase::selectPiece;
     Int mark_ = mark::none;

@@ -185,7 +185,7 @@ TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
     struct Case {
         GamePhase phase;
         bool blackRound;
-        Int value;
+        Int cellCode;
         Int mark;
         bool enabled;
     };
@@ -215,9 +215,9 @@ TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "phase " << rawValue(c.phase) << " black " << c.blackRound << " value "
-                     << c.value << " mark " << c.mark);
-        square.setValues(c.value, c.blackRound, c.phase, c.mark);
+                     << "phase " << rawValue(c.phase) << " black " << c.blackRound << " cell "
+                     << c.cellCode << " mark " << c.mark);
+        square.setValues(c.cellCode, c.blackRound, c.phase, c.mark);
         EXPECT_EQ(probe(&square).button()->isEnabled(), c.enabled);
     }
 }
