@@ -20,7 +20,6 @@ class ChessBoardRowView : public QWidget {
 
     void setValues(const Board& chessBoard, bool blackRound, GamePhase gamePhase,
                    const Board& availableMoves);
-    ChessSquareView* square(Int column) const { return squares_[column]; }
 
   private:
     Int row_;

@@ -15,8 +15,10 @@ namespace {
 constexpr int kSquare = ChessSquareView::kSize;
 constexpr int kBlock = kBoardSize * kSquare;
 
-QLabel* makeIndexLabel(Int index, QSize size, QWidget* parent) {
+// "columnLabel3", "rowLabel3": the names say which strip a label is in, as both count 0 to 7.
+QLabel* makeIndexLabel(const QString& strip, Int index, QSize size, QWidget* parent) {
     auto* label = new QLabel(QString::number(index), parent);
+    label->setObjectName(strip + QString::number(index));
     label->setFixedSize(size);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(style::text(16, QFont::Medium));
@@ -52,8 +54,9 @@ QWidget* ChessBoardView::makeColumnLabels() {
     layout->addSpacerItem(
         new QSpacerItem(kLabelDepth, kLabelDepth, QSizePolicy::Fixed, QSizePolicy::Fixed));
     for (Int c = 0; c < kBoardSize; ++c) {
-        columnLabels_[c] = makeIndexLabel(c, QSize(kSquare, kLabelDepth), strip);
-        layout->addWidget(columnLabels_[c], 0, Qt::AlignVCenter);
+        layout->addWidget(
+            makeIndexLabel(QStringLiteral("columnLabel"), c, QSize(kSquare, kLabelDepth), strip), 0,
+            Qt::AlignVCenter);
     }
     return strip;
 }
@@ -70,8 +73,9 @@ QWidget* ChessBoardView::makeRowLabels(QWidget* parent) {
     auto* column = new QWidget(parent);
     auto* layout = bareLayout(new QVBoxLayout(column));
     for (Int r = 0; r < kBoardSize; ++r) {
-        rowLabels_[r] = makeIndexLabel(r, QSize(kLabelDepth, kSquare), column);
-        layout->addWidget(rowLabels_[r], 0, Qt::AlignHCenter);
+        layout->addWidget(
+            makeIndexLabel(QStringLiteral("rowLabel"), r, QSize(kLabelDepth, kSquare), column), 0,
+            Qt::AlignHCenter);
     }
     return column;
 }
@@ -110,10 +114,6 @@ void ChessBoardView::refresh(const GameState& state) {
     const Board& availableMoves = state.availableMoves();
     for (auto* row : rows_)
         row->setValues(chessBoard, state.blackRound(), state.gamePhase(), availableMoves);
-}
-
-ChessSquareView* ChessBoardView::square(Int row, Int column) const {
-    return rows_[row]->square(column);
 }
 
 }  // namespace vorlan::ui

@@ -19,19 +19,19 @@ namespace vorlan::ui {
 namespace {
 
 // The symbol drawn for a cell code; empty for an empty square.
-QString symbolFor(Int value) {
+QString symbolFor(Int cellCode) {
     for (const Side* side : kSides) {
-        if (value == side->piece) return lookOf(side->black).piece;
-        if (value == side->obstacle) return lookOf(side->black).obstacle;
+        if (cellCode == side->piece) return lookOf(side->black).piece;
+        if (cellCode == side->obstacle) return lookOf(side->black).obstacle;
     }
     return {};
 }
 
 // What a screen reader says stands on the square.
-QString standsOn(Int value) {
+QString standsOn(Int cellCode) {
     for (const Side* side : kSides) {
-        if (value == side->piece) return qt(side->text) + QStringLiteral("棋子");
-        if (value == side->obstacle) return qt(side->text) + QStringLiteral("障碍");
+        if (cellCode == side->piece) return qt(side->text) + QStringLiteral("棋子");
+        if (cellCode == side->obstacle) return qt(side->text) + QStringLiteral("障碍");
     }
     return QStringLiteral("空");
 }
@@ -52,8 +52,8 @@ void dropImages() {
     imageCache() = {};
 }
 
-QPixmap imageFor(Int value, qreal devicePixelRatio) {
-    if (symbolFor(value).isEmpty()) return {};
+QPixmap imageFor(Int cellCode, qreal devicePixelRatio) {
+    if (symbolFor(cellCode).isEmpty()) return {};
     ImageCache& cache = imageCache();
     if (cache.devicePixelRatio != devicePixelRatio) {
         if (cache.devicePixelRatio == 0) qAddPostRoutine(dropImages);
@@ -63,7 +63,7 @@ QPixmap imageFor(Int value, qreal devicePixelRatio) {
         }
         cache.devicePixelRatio = devicePixelRatio;
     }
-    return cache.images[value - 1];
+    return cache.images[cellCode - 1];
 }
 
 // A plain button: no bezel, no pressed look, only the faint fill that makes it a click area.
@@ -79,6 +79,7 @@ const QString& clickAreaStyleSheet() {
 ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent)
     : QWidget(parent), row_(row), column_(column), action_(std::move(action)) {
     setFixedSize(kSize, kSize);
+    setObjectName(QStringLiteral("square%1%2").arg(row).arg(column));
 
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("clickArea"));
@@ -106,12 +107,12 @@ ChessSquareView::ChessSquareView(Int row, Int column, std::function<void()> acti
 
     fill_ = getSquareColor();
     button_->setEnabled(isInteractive());
-    showValue();
+    showCellCode();
 }
 
-void ChessSquareView::setValues(Int value, bool blackRound, GamePhase gamePhase, Int mark) {
-    const bool valueChanged = value != value_;
-    value_ = value;
+void ChessSquareView::setValues(Int cellCode, bool blackRound, GamePhase gamePhase, Int mark) {
+    const bool codeChanged = cellCode != cellCode_;
+    cellCode_ = cellCode;
     blackRound_ = blackRound;
     gamePhase_ = gamePhase;
     mark_ = mark;
@@ -121,8 +122,8 @@ void ChessSquareView::setValues(Int value, bool blackRound, GamePhase gamePhase,
         update();
     }
     button_->setEnabled(isInteractive());  // a no-op when unchanged
-    if (valueChanged) {
-        showValue();
+    if (codeChanged) {
+        showCellCode();
         if (hasValues_) startFade();
     }
     hasValues_ = true;
@@ -136,7 +137,7 @@ QColor ChessSquareView::getSquareColor() const {
 }
 
 bool ChessSquareView::isInteractive() const {
-    return acceptsTap(gamePhase_, blackRound_, value_, mark_);
+    return acceptsTap(gamePhase_, blackRound_, cellCode_, mark_);
 }
 
 void ChessSquareView::paintEvent(QPaintEvent*) {
@@ -169,14 +170,14 @@ QRect ChessSquareView::imageRect() {
 void ChessSquareView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Only now is the screen certain; images made for another pixel ratio would blur.
-    if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatioF()) showValue();
+    if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatioF()) showCellCode();
     setShowContent(true);
 }
 
-void ChessSquareView::showValue() {
-    image_ = imageFor(value_, devicePixelRatioF());
+void ChessSquareView::showCellCode() {
+    image_ = imageFor(cellCode_, devicePixelRatioF());
     update(imageRect());
-    const QString standing = standsOn(value_);
+    const QString standing = standsOn(cellCode_);
     button_->setAccessibleName(QStringLiteral("%1,%2 %3").arg(row_).arg(column_).arg(standing));
 }
 

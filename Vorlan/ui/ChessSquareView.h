@@ -14,11 +14,12 @@ class QVariantAnimation;
 
 namespace vorlan::ui {
 
-// One 80 x 80 square of the board: its fill, its border, the image of what stands on it and a
-// 75 x 75 click area (the child button "clickArea") enabled when the phase accepts the square. A
-// change of the cell code fades the image out and in again (the child animation "fade"). The
-// square paints the image itself, at the animated opacity: an opacity effect would cache a
-// picture at the square's old place, and the board moves whenever the window's height changes.
+// One 80 x 80 square of the board ("square25" at row 2, column 5): its fill, its border, the image
+// of what stands on it and a 75 x 75 click area (the child button "clickArea") enabled when the
+// phase accepts the square. A change of the cell code fades the image out and in again (the child
+// animation "fade"). The square paints the image itself, at the animated opacity: an opacity effect
+// would cache a picture at the square's old place, and the board moves whenever the window's height
+// changes.
 class ChessSquareView : public QWidget {
   public:
     static constexpr int kSize = 80;
@@ -30,11 +31,7 @@ class ChessSquareView : public QWidget {
     ChessSquareView(Int row, Int column, std::function<void()> action, QWidget* parent = nullptr);
 
     // The values of one redraw; the first call shows them without a fade.
-    void setValues(Int value, bool blackRound, GamePhase gamePhase, Int mark);
-
-    Int row() const { return row_; }
-    Int column() const { return column_; }
-    Int value() const { return value_; }
+    void setValues(Int cellCode, bool blackRound, GamePhase gamePhase, Int mark);
 
     // The fill: the mark's colour, else the checkerboard's.
     QColor getSquareColor() const;
@@ -46,7 +43,7 @@ class ChessSquareView : public QWidget {
   private:
     // Whether the current phase accepts a click on this square.
     bool isInteractive() const;
-    void showValue();
+    void showCellCode();
     void startFade();
     void setShowContent(bool shown);
     static QRect imageRect();
@@ -55,7 +52,7 @@ class ChessSquareView : public QWidget {
     Int column_;
     std::function<void()> action_;
 
-    Int value_ = cell::empty;
+    Int cellCode_ = cell::empty;
     bool blackRound_ = true;
     GamePhase gamePhase_ = GamePhase::selectPiece;
     Int mark_ = mark::none;

@@ -35,9 +35,7 @@ constexpr int kButtonGap = 15;
 }  // namespace
 
 MainMenuView::MainMenuView(GameManager gameManager, QWidget* parent)
-    : QWidget(parent),
-      gameManager_(std::move(gameManager)),
-      quitHandler_([] { QCoreApplication::quit(); }) {
+    : QWidget(parent), gameManager_(std::move(gameManager)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style::kSpacing);
@@ -210,7 +208,7 @@ void MainMenuView::loadGame() {
 void MainMenuView::quitGame() {
     // Quitting closes the window, which must not ask again what the user has just answered.
     quitConfirmed_ = true;
-    if (quitHandler_) quitHandler_();
+    QCoreApplication::quit();
 }
 
 }  // namespace vorlan::ui

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "GameManager.h"
 #include "GameState.h"
@@ -29,9 +28,6 @@ class MainMenuView : public QWidget {
     // otherwise the quit alert comes up, and its "继续" quits as "退出全部" does.
     bool mayCloseWindow();
 
-    // What "退出全部" finally does; the application's quit unless a test puts its own.
-    void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
-
   private:
     struct Alert {
         QMessageBox* box = nullptr;
@@ -52,7 +48,6 @@ class MainMenuView : public QWidget {
     void quitGame();
 
     GameManager gameManager_;
-    std::function<void()> quitHandler_;
     bool quitConfirmed_ = false;
 
     MenuButtonView* newGame_ = nullptr;

@@ -11,7 +11,7 @@ namespace vorlan::ui {
 
 MenuButtonView::MenuButtonView(const QString& title, const QString& icon,
                                std::function<void()> action, bool disabled, QWidget* parent)
-    : QPushButton(title, parent), iconName_(icon), action_(std::move(action)) {
+    : QPushButton(title, parent), action_(std::move(action)) {
     setFont(style::text(kLabelTextSize));
     setIcon(symbolIcon(icon, kLabelTextSize, style::primary()));
     setIconSize(QSize(kLabelTextSize, kLabelTextSize));

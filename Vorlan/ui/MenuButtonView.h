@@ -19,14 +19,10 @@ class MenuButtonView : public QPushButton {
     static constexpr int kLabelWidth = 150;
     static constexpr int kLabelTextSize = 15;
 
-    QString title() const { return text(); }
-    QString iconName() const { return iconName_; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   private:
-    QString iconName_;
     std::function<void()> action_;
 };
 

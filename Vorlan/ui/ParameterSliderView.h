@@ -28,10 +28,6 @@ class ParameterSliderView : public QWidget {
     // "%.1f", as the value text shows it.
     static QString formatted(double value);
 
-    double lower() const { return lower_; }
-    double upper() const { return upper_; }
-    double step() const { return step_; }
-
   protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -20,7 +20,6 @@ class QtMainQueue : public QObject, public MainQueue {
     explicit QtMainQueue(QObject* parent = nullptr);
 
     void asyncAfter(Duration delay, Step step) override;
-    std::size_t pending() const { return steps_.size(); }
 
   private:
     struct Key {

@@ -123,9 +123,10 @@ QWidget* RightView::makeScrollContent() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::kSpacing);
-    buildSide(black_, kBlackSide, content);
-    layout->addWidget(insetDivider(content));
-    buildSide(white_, kWhiteSide, content);
+    for (std::size_t i = 0; i < kSides.size(); ++i) {
+        if (i > 0) layout->addWidget(insetDivider(content));
+        buildSide(sides_[i], *kSides[i], content);
+    }
     layout->addStretch(1);
     return content;
 }
@@ -202,8 +203,7 @@ void RightView::refresh(const GameState& state) {
     const bool playing = state.isPlaying();
     style::showOneOf(playing, playingPage_, placeholderPage_);
     if (!playing) return;
-    refreshSide(state, black_, kBlackSide);
-    refreshSide(state, white_, kWhiteSide);
+    for (std::size_t i = 0; i < kSides.size(); ++i) refreshSide(state, sides_[i], *kSides[i]);
 }
 
 void RightView::refreshSide(const GameState& state, SideControls& controls, const Side& side) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 
 #include "GameManager.h"
 #include "GameState.h"
@@ -55,8 +56,8 @@ class RightView : public QWidget {
     QLabel* placeholder_ = nullptr;
     QWidget* header_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
-    SideControls black_;
-    SideControls white_;
+    // In the side table's order, which is the panel's from the top.
+    std::array<SideControls, kSides.size()> sides_;
 };
 
 }  // namespace vorlan::ui

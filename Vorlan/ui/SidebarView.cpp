@@ -313,11 +313,4 @@ void SidebarView::rearrangeRows(const std::vector<HistoryEntry>& history) {
     rows_ = std::move(rows);
 }
 
-std::vector<QListWidgetItem*> SidebarView::historyRows() const {
-    std::vector<QListWidgetItem*> items;
-    items.reserve(static_cast<std::size_t>(historyList_->count()));
-    for (int i = 0; i < historyList_->count(); ++i) items.push_back(historyList_->item(i));
-    return items;
-}
-
 }  // namespace vorlan::ui

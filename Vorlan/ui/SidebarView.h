@@ -27,19 +27,6 @@ class SidebarView : public QWidget {
     static constexpr int kWidth = 320;
     static constexpr int kHistoryHeight = 240;
 
-    // The parts a test looks at.
-    QLabel* placeholderLabel() const { return placeholder_; }
-    QWidget* infoBlock() const { return info_; }
-    QLabel* fileLabel() const { return fileLabel_; }
-    SymbolLabel* sideSymbol() const { return sideSymbol_; }
-    QLabel* sideLabel() const { return sideLabel_; }
-    QLabel* roundLabel() const { return roundLabel_; }
-    SymbolLabel* phaseSymbol() const { return phaseSymbol_; }
-    QLabel* phaseLabel() const { return phaseLabel_; }
-    QListWidget* historyList() const { return historyList_; }
-    // The history rows top to bottom, newest first.
-    std::vector<QListWidgetItem*> historyRows() const;
-
   private:
     void buildPlaceholder();
     void buildInfoBlock();

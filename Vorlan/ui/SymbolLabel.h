@@ -12,7 +12,6 @@ class SymbolLabel : public QLabel {
     SymbolLabel(const QString& name, int pixelSize, const QColor& color, QWidget* parent = nullptr);
 
     void setSymbol(const QString& name);
-    QString symbol() const { return name_; }
 
   private:
     void redraw();

@@ -102,13 +102,13 @@ class BoardTest : public ::testing::Test {
         int running = 0;
         for (Int r = 0; r < kBoardSize; ++r)
             for (Int c = 0; c < kBoardSize; ++c)
-                running += probe(board.square(r, c)).fade()->state() == QAbstractAnimation::Running;
+                running += probe(parts.square(r, c)).fade()->state() == QAbstractAnimation::Running;
         return running;
     }
 
     // Through the window, as the platform delivers a click: to whatever lies under the point.
     void click(Int row, Int column, QPoint at = QPoint(40, 40)) {
-        QWidget* square = board.square(row, column);
+        QWidget* square = parts.square(row, column);
         QTest::mouseClick(board.windowHandle(), Qt::LeftButton, {}, square->mapTo(&board, at));
     }
 
@@ -116,6 +116,7 @@ class BoardTest : public ::testing::Test {
     VirtualMainQueue queue;
     std::vector<Square> taps;
     ChessBoardView board;
+    const BoardProbe parts = probe(&board);
 };
 
 // --- Clicks ---------------------------------------------------------------------------------
@@ -167,7 +168,7 @@ TEST_F(BoardTest, AutomationCanPressASquareThroughAccessibility) {
     setValues(kStart);
     show();
     QAccessibleInterface* iface =
-        QAccessible::queryAccessibleInterface(probe(board.square(2, 7)).button());
+        QAccessible::queryAccessibleInterface(probe(parts.square(2, 7)).button());
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
@@ -184,7 +185,7 @@ TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
     struct Case {
         GamePhase phase;
         bool blackRound;
-        Int value;
+        Int cellCode;
         Int mark;
         bool enabled;
     };
@@ -214,9 +215,9 @@ TEST(ChessSquareViewTest, EnablesTheButtonExactlyAsThePhaseAccepts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "phase " << rawValue(c.phase) << " black " << c.blackRound << " value "
-                     << c.value << " mark " << c.mark);
-        square.setValues(c.value, c.blackRound, c.phase, c.mark);
+                     << "phase " << rawValue(c.phase) << " black " << c.blackRound << " cell "
+                     << c.cellCode << " mark " << c.mark);
+        square.setValues(c.cellCode, c.blackRound, c.phase, c.mark);
         EXPECT_EQ(probe(&square).button()->isEnabled(), c.enabled);
     }
 }
@@ -244,7 +245,7 @@ TEST_F(BoardTest, FillsByMarkThenByParityAndKeepsTheImageOnMarkedSquares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.s.row << "," << c.s.column);
-        ChessSquareView* square = board.square(c.s.row, c.s.column);
+        ChessSquareView* square = parts.square(c.s.row, c.s.column);
         EXPECT_EQ(square->getSquareColor(), c.fill);
         const QImage image = square->grab().toImage();
         const QColor background = square->palette().color(QPalette::Window);
@@ -256,16 +257,16 @@ TEST_F(BoardTest, FillsByMarkThenByParityAndKeepsTheImageOnMarkedSquares) {
         expectNear(image.pixelColor(0, 40), over(style::black(0.1), shown));
         expectNear(image.pixelColor(79, 40), over(style::black(0.1), shown));
     }
-    EXPECT_TRUE(probe(board.square(0, 2)).hasImage());
-    EXPECT_TRUE(probe(board.square(2, 7)).hasImage());
+    EXPECT_TRUE(probe(parts.square(0, 2)).hasImage());
+    EXPECT_TRUE(probe(parts.square(2, 7)).hasImage());
 }
 
 TEST_F(BoardTest, FramesTheBlockWithABlackLineHalfOverTheOuterSquares) {
     setValues(kStart);
     show();
     const QImage image = board.grab().toImage();
-    const QPoint topLeft = board.square(0, 0)->mapTo(&board, QPoint(0, 0));
-    const QPoint bottomRight = board.square(7, 7)->mapTo(&board, QPoint(79, 79));
+    const QPoint topLeft = parts.square(0, 0)->mapTo(&board, QPoint(0, 0));
+    const QPoint bottomRight = parts.square(7, 7)->mapTo(&board, QPoint(79, 79));
     const QColor background = board.palette().color(QPalette::Window);
     const int midY = topLeft.y() + 320;
     const int midX = topLeft.x() + 320;
@@ -294,8 +295,8 @@ TEST_F(BoardTest, AChangedSquareShowsItsNewImageAtOnceAndFadesOutAndBackIn) {
     moved[0][2] = cell::empty;
     moved[3][2] = cell::blackPiece;
     setValues(moved, true, GamePhase::placeArrow);
-    ChessSquareView* arrived = board.square(3, 2);
-    ChessSquareView* left = board.square(0, 2);
+    ChessSquareView* arrived = parts.square(3, 2);
+    ChessSquareView* left = parts.square(0, 2);
 
     EXPECT_TRUE(probe(arrived).hasImage());
     EXPECT_FALSE(probe(left).hasImage()) << "the old image is gone at once";
@@ -324,8 +325,8 @@ TEST_F(BoardTest, NoFadeForTheFirstValuesOrOnShow) {
     EXPECT_EQ(queue.pending(), 0u);
     for (Int r = 0; r < kBoardSize; ++r)
         for (Int c = 0; c < kBoardSize; ++c) {
-            EXPECT_DOUBLE_EQ(probe(board.square(r, c)).imageOpacity(), 1.0);
-            EXPECT_EQ(probe(board.square(r, c)).hasImage(), kStart[r][c] != cell::empty);
+            EXPECT_DOUBLE_EQ(probe(parts.square(r, c)).imageOpacity(), 1.0);
+            EXPECT_EQ(probe(parts.square(r, c)).hasImage(), kStart[r][c] != cell::empty);
         }
 }
 
@@ -340,7 +341,7 @@ TEST_F(BoardTest, NoFadeWhenOnlyMarksPhaseOrSideChange) {
     setValues(kStart, false, GamePhase::selectPiece);
     EXPECT_EQ(runningFades(), 0);
     EXPECT_EQ(queue.pending(), 0u);
-    EXPECT_DOUBLE_EQ(probe(board.square(0, 2)).imageOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(probe(parts.square(0, 2)).imageOpacity(), 1.0);
 }
 
 TEST_F(BoardTest, ASecondChangeFadesAgainAndEndsAtFullOpacity) {
@@ -352,7 +353,7 @@ TEST_F(BoardTest, ASecondChangeFadesAgainAndEndsAtFullOpacity) {
         cells[4][4] = cell::blackObstacle;
         setValues(cells);
         play(secondAt);
-        ChessSquareView* square = board.square(4, 4);
+        ChessSquareView* square = parts.square(4, 4);
         const qreal atChange = probe(square).imageOpacity();
         cells[4][4] = cell::whiteObstacle;
         setValues(cells);
@@ -371,20 +372,20 @@ TEST_F(BoardTest, AFadeRunsOnThroughRefreshesOfTheSameSquareWidgets) {
     setValues(kStart);
     std::map<std::pair<Int, Int>, ChessSquareView*> widgets;
     for (Int r = 0; r < kBoardSize; ++r)
-        for (Int c = 0; c < kBoardSize; ++c) widgets[{r, c}] = board.square(r, c);
+        for (Int c = 0; c < kBoardSize; ++c) widgets[{r, c}] = parts.square(r, c);
     Board cells = kStart;
     cells[5][5] = cell::whiteObstacle;
     setValues(cells);
     play(100);
-    const qreal midFade = probe(board.square(5, 5)).imageOpacity();
+    const qreal midFade = probe(parts.square(5, 5)).imageOpacity();
     Board marks{};
     marks[5][5] = mark::blocked;
     setValues(cells, false, GamePhase::movePiece, marks);  // no new fade, the old one goes on
-    EXPECT_DOUBLE_EQ(probe(board.square(5, 5)).imageOpacity(), midFade);
+    EXPECT_DOUBLE_EQ(probe(parts.square(5, 5)).imageOpacity(), midFade);
     play(50);
-    EXPECT_NEAR(probe(board.square(5, 5)).imageOpacity(), 0.5, 0.01);
+    EXPECT_NEAR(probe(parts.square(5, 5)).imageOpacity(), 0.5, 0.01);
     for (const auto& [square, widget] : widgets)
-        EXPECT_EQ(board.square(square.first, square.second), widget);
+        EXPECT_EQ(parts.square(square.first, square.second), widget);
 }
 
 TEST(ChessSquareViewTest, AFadeLeavesTheGamesQueueAloneAndEndsWithTheSquare) {
@@ -436,14 +437,14 @@ TEST_F(BoardTest, SquaresAreNamedByPlaceAndWhatStandsThereLabelsByTheirText) {
                           {{3, 3}, "3,3 黑方障碍"}, {{3, 4}, "3,4 白方障碍"},
                           {{4, 4}, "4,4 空"},       {{0, 0}, "0,0 空"}};
     for (const Case& c : cases)
-        EXPECT_EQ(accessibleName(probe(board.square(c.s.row, c.s.column)).button()),
+        EXPECT_EQ(accessibleName(probe(parts.square(c.s.row, c.s.column)).button()),
                   QString::fromUtf8(c.name));
     cells[0][2] = cell::empty;
     setValues(cells);
-    EXPECT_EQ(accessibleName(probe(board.square(0, 2)).button()), "0,2 空");
+    EXPECT_EQ(accessibleName(probe(parts.square(0, 2)).button()), "0,2 空");
     for (Int i = 0; i < kBoardSize; ++i) {
-        EXPECT_EQ(accessibleName(board.columnLabel(i)), QString::number(i));
-        EXPECT_EQ(accessibleName(board.rowLabel(i)), QString::number(i));
+        EXPECT_EQ(accessibleName(parts.columnLabel(i)), QString::number(i));
+        EXPECT_EQ(accessibleName(parts.rowLabel(i)), QString::number(i));
     }
 }
 
@@ -451,11 +452,11 @@ TEST_F(BoardTest, LabelsAreTheBareIndicesCentredOnTheirColumnsAndRows) {
     setValues(kStart);
     show();
     EXPECT_EQ(board.width(), 800);
-    const QRect block(board.square(0, 0)->mapTo(&board, QPoint(0, 0)), QSize(640, 640));
+    const QRect block(parts.square(0, 0)->mapTo(&board, QPoint(0, 0)), QSize(640, 640));
     for (Int i = 0; i < kBoardSize; ++i) {
         SCOPED_TRACE(i);
-        QLabel* column = board.columnLabel(i);
-        QLabel* row = board.rowLabel(i);
+        QLabel* column = parts.columnLabel(i);
+        QLabel* row = parts.rowLabel(i);
         EXPECT_EQ(column->text(), QString::number(i));
         EXPECT_EQ(row->text(), QString::number(i));
         EXPECT_EQ(column->font().pixelSize(), 16);
@@ -463,8 +464,8 @@ TEST_F(BoardTest, LabelsAreTheBareIndicesCentredOnTheirColumnsAndRows) {
         EXPECT_EQ(column->alignment(), Qt::AlignCenter);
         const QRect columnCell(column->mapTo(&board, QPoint(0, 0)), column->size());
         const QRect rowCell(row->mapTo(&board, QPoint(0, 0)), row->size());
-        const QRect squareColumn(board.square(0, i)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
-        const QRect squareRow(board.square(i, 0)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
+        const QRect squareColumn(parts.square(0, i)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
+        const QRect squareRow(parts.square(i, 0)->mapTo(&board, QPoint(0, 0)), QSize(80, 80));
         EXPECT_EQ(columnCell.size(), QSize(80, 30));
         EXPECT_EQ(rowCell.size(), QSize(30, 80));
         EXPECT_EQ(columnCell.center().x(), squareColumn.center().x());
@@ -474,7 +475,7 @@ TEST_F(BoardTest, LabelsAreTheBareIndicesCentredOnTheirColumnsAndRows) {
         EXPECT_EQ(block.left() - (rowCell.right() + 1), style::kPadding);
     }
     // The content is centred in the 800.
-    const int leftMargin = board.rowLabel(0)->mapTo(&board, QPoint(0, 0)).x();
+    const int leftMargin = parts.rowLabel(0)->mapTo(&board, QPoint(0, 0)).x();
     const int rightMargin = board.width() - (block.right() + 1 + style::kPadding);
     EXPECT_EQ(leftMargin, rightMargin);
     EXPECT_EQ(board.height(), 30 + 640 + 2 * style::kPadding);
@@ -552,7 +553,7 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     show();
     PaintCounter counter;
     for (Int r = 0; r < kBoardSize; ++r)
-        for (Int c = 0; c < kBoardSize; ++c) board.square(r, c)->installEventFilter(&counter);
+        for (Int c = 0; c < kBoardSize; ++c) parts.square(r, c)->installEventFilter(&counter);
 
     setValues(kStart);
     QCoreApplication::processEvents();
@@ -563,20 +564,20 @@ TEST_F(BoardTest, ARefreshRepaintsOnlyTheSquaresThatChanged) {
     marks[3][3] = mark::blocked;
     setValues(kStart, true, GamePhase::selectPiece, marks);
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.painted, (std::set<QObject*>{board.square(3, 3)}));
+    EXPECT_EQ(counter.painted, (std::set<QObject*>{parts.square(3, 3)}));
 
     // Every square with the same code shows the one shared image.
-    const qint64 black = drawnImageOf(board.square(0, 2));
+    const qint64 black = drawnImageOf(parts.square(0, 2));
     ASSERT_NE(black, 0);
-    EXPECT_EQ(drawnImageOf(board.square(2, 0)), black);
-    EXPECT_NE(drawnImageOf(board.square(7, 2)), black);
+    EXPECT_EQ(drawnImageOf(parts.square(2, 0)), black);
+    EXPECT_NE(drawnImageOf(parts.square(7, 2)), black);
 }
 
 // --- In the window --------------------------------------------------------------------------
 
 class BoardWindowTest : public WindowFixture {
   protected:
-    ChessBoardView& board() { return *boardOf(*window); }
+    BoardProbe board() { return boardOf(*window); }
     void clickSquare(Int row, Int column) {
         QTest::mouseClick(probe(board().square(row, column)).button(), Qt::LeftButton);
         settle();

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QTimer>
 #include <functional>
 
 namespace vorlan::testing {
@@ -18,6 +19,22 @@ inline bool runEventLoopUntil(const std::function<bool()>& done, int deadlineMs 
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// Runs act inside the application's own event loop, where a quit really ends it; true when the
+// application quit there. The quit ends the loop at once with status 0, before the step queued
+// after act could end it with 1. Qt closes every window as it quits.
+inline bool quitsTheApplication(const std::function<void()>& act) {
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, &end, [&] {
+        act();
+        end.start(0);
+    });
+    const int status = QApplication::exec();
+    end.stop();
+    return status == 0;
 }
 
 // The file panel on screen, if one is.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
@@ -12,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "EventLoop.h"
 #include "GameFixtures.h"
 #include "MainMenuView.h"
 #include "MenuButtonView.h"
 #include "SidebarView.h"
+#include "Style.h"
 #include "SymbolLabel.h"
+#include "Symbols.h"
 #include "ViewProbes.h"
 #include "WindowFixture.h"
 
@@ -48,15 +52,20 @@ struct Snapshot {
 
 class MenuTest : public WindowFixture {
   protected:
-    MenuTest() {
-        menu().setQuitHandler([this] { ++quits; });
-        settle();
-    }
+    MenuTest() { settle(); }
 
     MenuProbe menu() { return menuOf(*window); }
 
+    // In the running event loop, so that "退出全部" really quits the application; the window its
+    // quit closed comes back for the next step.
     void click(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (quitsTheApplication([&] {
+                QTest::mouseClick(button, Qt::LeftButton);
+                settle();
+            })) {
+            ++quits;
+            window->show();
+        }
         settle();
     }
     // The alert's own button with this text, clicked as the user would.
@@ -83,7 +92,7 @@ class MenuTest : public WindowFixture {
         return shown;
     }
 
-    int quits = 0;
+    int quits = 0;  // the application's real quits
     QTemporaryDir folder;
 };
 
@@ -124,8 +133,8 @@ TEST_F(MenuTest, ButtonsFollowTheSaveBindingFlags) {
         std::vector<QString> shown, disabled;
         const std::vector<ui::MenuButtonView*> buttons = shownButtonsTopToBottom();
         for (auto* button : buttons) {
-            shown.push_back(button->title());
-            if (!button->isEnabled()) disabled.push_back(button->title());
+            shown.push_back(button->text());
+            if (!button->isEnabled()) disabled.push_back(button->text());
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(disabled, c.disabled);
@@ -133,7 +142,7 @@ TEST_F(MenuTest, ButtonsFollowTheSaveBindingFlags) {
         // of a hidden group is left behind.
         for (std::size_t i = 1; i < buttons.size(); ++i)
             EXPECT_EQ(buttons[i]->y() - (buttons[i - 1]->y() + buttons[i - 1]->height()), 31)
-                << buttons[i]->title().toStdString();
+                << buttons[i]->text().toStdString();
         for (auto* button : buttons)
             EXPECT_NEAR(button->x() + button->width() / 2.0, menu().width() / 2.0, 1.0);
     }
@@ -372,7 +381,7 @@ TEST_F(MenuTest, HeadingTextsAndButtonsCarryAccessibleNames) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Amazon棋 菜单")), texts.end());
     EXPECT_EQ(texts.size(), 3u) << "the title and two caption lines";
     for (auto* button : menu().findChildren<ui::MenuButtonView*>())
-        EXPECT_EQ(accessibleName(button), button->title());
+        EXPECT_EQ(accessibleName(button), button->text());
     for (QMessageBox* alert : {menu().newGameAlert(), menu().loadAlert(), menu().quitAlert()})
         for (QAbstractButton* button : alert->buttons())
             EXPECT_EQ(accessibleName(button), button->text());
@@ -387,8 +396,10 @@ TEST(MenuButtonViewTest, ShowsItsSymbolAndTitleInALabelAreaAtLeast150Wide) {
         "一个比标签区还宽的菜单按钮标题", "plus", [] {}, false, &holder);
     EXPECT_EQ(shortTitle.font().pixelSize(), 15);
     EXPECT_EQ(shortTitle.iconSize(), QSize(15, 15));
-    EXPECT_FALSE(shortTitle.icon().isNull());
-    EXPECT_EQ(shortTitle.iconName(), "folder");
+    // The symbol named, as the symbol table draws it.
+    const QImage folder = ui::symbolPixmap("folder", 15, ui::style::primary()).toImage();
+    EXPECT_EQ(shortTitle.icon().pixmap(shortTitle.iconSize()).toImage(), folder);
+    EXPECT_NE(longTitle.icon().pixmap(longTitle.iconSize()).toImage(), folder);
     EXPECT_GT(shortTitle.sizeHint().width(), ui::MenuButtonView::kLabelWidth)
         << "the label area plus the bezel";
     EXPECT_GT(longTitle.sizeHint().width(), shortTitle.sizeHint().width());

@@ -20,7 +20,7 @@ TEST(QtMainQueue, RunsStepsOnceInDueOrderFirstComeFirstServedAmongEqualDelays) {
     queue.asyncAfter(milliseconds(20), [&] { ran.push_back("20a"); });
     queue.asyncAfter(milliseconds(20), [&] { ran.push_back("20b"); });
     queue.asyncAfter(milliseconds(0), [&] { ran.push_back("0"); });
-    ASSERT_TRUE(runEventLoopUntil([&] { return queue.pending() == 0; }));
+    ASSERT_TRUE(runEventLoopUntil([&] { return ran.size() == 4; }));
     // Nothing runs twice: give a stray timer the chance to fire again.
     runEventLoopUntil([] { return false; }, 100);
     EXPECT_EQ(ran, (std::vector<std::string>{"0", "20a", "20b", "60"}));

@@ -183,9 +183,9 @@ TEST_F(RightViewTest, ControlsAndTextsCarryTheirNames) {
         EXPECT_EQ(picker(black)->accessibleName(), QString::fromUtf8("自动下棋策略"));
         EXPECT_EQ(labelledBy(picker(black)), QString::fromUtf8("自动下棋策略"));
     }
-    EXPECT_EQ(panel(true)->headingIcon()->symbol(),
+    EXPECT_EQ(accessibleName(panel(true)->headingIcon()),
               QStringLiteral("arrowshape.left.arrowshape.right.fill"));
-    EXPECT_EQ(panel(false)->headingIcon()->symbol(),
+    EXPECT_EQ(accessibleName(panel(false)->headingIcon()),
               QStringLiteral("arrowshape.left.arrowshape.right"));
 }
 

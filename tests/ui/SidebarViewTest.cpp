@@ -192,9 +192,9 @@ TEST_F(SidebarTest, SideAndPhaseRowsFollowTheSideToMoveAndThePhase) {
         state().setBlackRound(c.blackRound);
         state().setGamePhase(c.phase);
         settle();
-        EXPECT_EQ(sidebar().sideSymbol()->symbol(), c.sideSymbol);
+        EXPECT_EQ(accessibleName(sidebar().sideSymbol()), c.sideSymbol);
         EXPECT_EQ(sidebar().sideLabel()->text(), c.side);
-        EXPECT_EQ(sidebar().phaseSymbol()->symbol(), c.phaseSymbol);
+        EXPECT_EQ(accessibleName(sidebar().phaseSymbol()), c.phaseSymbol);
         EXPECT_EQ(sidebar().phaseLabel()->text(), c.phaseText);
     }
 }
@@ -211,7 +211,7 @@ TEST_F(SidebarTest, FollowsAGameAsItIsPlayed) {
     manager().handleSquareTap(2, 2);
     settle();
     EXPECT_EQ(sidebar().sideLabel()->text(), QStringLiteral("白方"));
-    EXPECT_EQ(sidebar().phaseSymbol()->symbol(), "person");
+    EXPECT_EQ(accessibleName(sidebar().phaseSymbol()), "person");
     EXPECT_EQ(rowTexts(), historyTexts());
 }
 

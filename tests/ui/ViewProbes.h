@@ -102,6 +102,23 @@ inline SquareProbe probe(ui::ChessSquareView* square) {
     return {{square}};
 }
 
+// The board's squares and the index labels along its edges.
+struct BoardProbe : ProbeOf<BoardProbe, ui::ChessBoardView> {
+    ui::ChessSquareView* square(Int row, Int column) const {
+        return child<ui::ChessSquareView>(view, QStringLiteral("square%1%2").arg(row).arg(column));
+    }
+    QLabel* columnLabel(Int column) const {
+        return child<QLabel>(view, QStringLiteral("columnLabel%1").arg(column));
+    }
+    QLabel* rowLabel(Int row) const {
+        return child<QLabel>(view, QStringLiteral("rowLabel%1").arg(row));
+    }
+};
+
+inline BoardProbe probe(ui::ChessBoardView* board) {
+    return {{board}};
+}
+
 struct SidebarProbe : ProbeOf<SidebarProbe, ui::SidebarView> {
     QLabel* placeholderLabel() const { return child<QLabel>(view, QStringLiteral("placeholder")); }
     QWidget* infoBlock() const { return child<QWidget>(view, QStringLiteral("infoBlock")); }
@@ -142,7 +159,6 @@ struct MenuProbe : ProbeOf<MenuProbe, ui::MainMenuView> {
     }
     QMessageBox* loadAlert() const { return child<QMessageBox>(view, QStringLiteral("loadAlert")); }
     QMessageBox* quitAlert() const { return child<QMessageBox>(view, QStringLiteral("quitAlert")); }
-    void setQuitHandler(std::function<void()> quit) const { view->setQuitHandler(std::move(quit)); }
 };
 
 struct SliderProbe : ProbeOf<SliderProbe, ui::ParameterSliderView> {
@@ -150,8 +166,6 @@ struct SliderProbe : ProbeOf<SliderProbe, ui::ParameterSliderView> {
     QLabel* valueLabel() const { return child<QLabel>(view, QStringLiteral("value")); }
     QSlider* slider() const { return child<QSlider>(view, QStringLiteral("slider")); }
     QLabel* descriptionLabel() const { return child<QLabel>(view, QStringLiteral("description")); }
-    double lower() const { return view->lower(); }
-    double upper() const { return view->upper(); }
 };
 
 struct PanelProbe : ProbeOf<PanelProbe, ui::ParameterSettingsView> {
@@ -228,8 +242,8 @@ inline MenuProbe menuOf(const ui::ContentView& window) {
 inline RightProbe rightOf(const ui::ContentView& window) {
     return {{child<ui::RightView>(&window, QStringLiteral("right"))}};
 }
-inline ui::ChessBoardView* boardOf(const ui::ContentView& window) {
-    return child<ui::ChessBoardView>(&window, QStringLiteral("board"));
+inline BoardProbe boardOf(const ui::ContentView& window) {
+    return {{child<ui::ChessBoardView>(&window, QStringLiteral("board"))}};
 }
 
 }  // namespace vorlan::testing

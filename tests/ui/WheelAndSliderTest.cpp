@@ -104,8 +104,11 @@ TEST_F(WheelAndSliderTest, AClickOnTheGrooveSetsTheValueUnderThePointer) {
     struct Case {
         int index;
         double fraction;
+        double lower;
+        double upper;
     };
-    for (const Case c : {Case{0, 0.75}, Case{2, 0.5}, Case{3, 0.1}}) {
+    for (const Case c :
+         {Case{0, 0.75, 1.0, 10.0}, Case{2, 0.5, 5.0, 100.0}, Case{3, 0.1, 1.0, 10.0}}) {
         SCOPED_TRACE(c.index);
         const SliderProbe view = slider(false, c.index);
         QSlider* control = view->slider();
@@ -115,10 +118,10 @@ TEST_F(WheelAndSliderTest, AClickOnTheGrooveSetsTheValueUnderThePointer) {
                         groove.center().y());
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
         settle();
-        const double expected = view->lower() + c.fraction * (view->upper() - view->lower());
+        const double expected = c.lower + c.fraction * (c.upper - c.lower);
         const double written = factorsOf(c.index);
         // Within a handle's width of the point: the handle's centre lands on it.
-        EXPECT_NEAR(written, expected, 0.08 * (view->upper() - view->lower()));
+        EXPECT_NEAR(written, expected, 0.08 * (c.upper - c.lower));
         EXPECT_EQ(view->valueLabel()->text(), ParameterSliderView::formatted(written));
     }
 }

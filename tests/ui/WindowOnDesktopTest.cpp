@@ -262,9 +262,6 @@ TEST_F(WindowOnDesktopTest, ContinueInTheQuitAlertQuitsTheApplication) {
 
 class ClosingTest : public WindowOnDesktopTest {
   protected:
-    ClosingTest() {
-        menuOf(*window)->setQuitHandler([this] { ++quits; });
-    }
     // The window manager's close, as the title bar's button sends it.
     bool closeFromTitleBar() {
         QCloseEvent event;
@@ -272,7 +269,13 @@ class ClosingTest : public WindowOnDesktopTest {
         settle();
         return event.isAccepted();
     }
-    int quits = 0;
+    // A click in the running event loop, where the application's quit really ends it.
+    static bool clickQuits(QAbstractButton* button) {
+        return quitsTheApplication([button] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        });
+    }
 };
 
 TEST_F(ClosingTest, WithNothingUnsavedTheWindowClosesAtOnce) {
@@ -305,18 +308,16 @@ TEST_F(ClosingTest, WithUnsavedWorkTheQuitAlertAsksFirst) {
     ASSERT_NE(back, nullptr);
     ASSERT_NE(proceed, nullptr);
 
-    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(clickQuits(back));
     settle();
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_EQ(quits, 0);
     EXPECT_TRUE(state().isPlaying()) << "the game is kept";
     EXPECT_EQ(state().gamePhase(), GamePhase::movePiece);
 
     EXPECT_FALSE(closeFromTitleBar());
     ASSERT_TRUE(alert->isVisible());
-    QTest::mouseClick(proceed, Qt::LeftButton);
-    settle();
-    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(clickQuits(proceed));
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_P(WindowSymbols, EveryShownSymbolIsDrawn) {
     for (QLabel* plain : window->findChildren<QLabel*>()) {
         auto* label = dynamic_cast<ui::SymbolLabel*>(plain);
         if (label == nullptr || !label->isVisible()) continue;
-        SCOPED_TRACE("symbol \"" + label->symbol().toStdString() + "\" in " + placeOf(label));
+        SCOPED_TRACE("symbol \"" + accessibleName(label).toStdString() + "\" in " + placeOf(label));
         ++shown;
         const QPixmap pixmap = label->pixmap();
         ASSERT_FALSE(pixmap.isNull());
@@ -151,8 +151,7 @@ TEST_P(WindowSymbols, EveryShownSymbolIsDrawn) {
 
     for (ui::MenuButtonView* button : window->findChildren<ui::MenuButtonView*>()) {
         if (!button->isVisible()) continue;
-        SCOPED_TRACE("menu button " + button->title().toStdString() + " with \"" +
-                     button->iconName().toStdString() + "\"");
+        SCOPED_TRACE("menu button " + button->text().toStdString());
         ASSERT_FALSE(button->icon().isNull());
         EXPECT_GT(inkOf(button->icon().pixmap(button->iconSize(), QIcon::Normal)), 0);
     }
