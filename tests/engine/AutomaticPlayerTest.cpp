@@ -40,6 +40,17 @@ class AutomaticPlayer : public ::testing::Test {
         if (s.blackRound() == player) m.autoOperate(player);
     }
 
+    // A save of the starting position with the given side to move, finished or not.
+    static std::string savedStart(const TempFolder& folder, const std::string& name,
+                                  bool blackToMove, bool over) {
+        auto s = newGame();
+        s->setBlackRound(blackToMove);
+        s->setIsGameOver(over);
+        const std::string path = folder.file(name);
+        EXPECT_TRUE(GameManager(s).saveChessBoardToJSON(path));
+        return path;
+    }
+
     // Each line begins with its expected prefix, and there are as many lines as prefixes.
     static void expectLines(const std::vector<std::string>& lines,
                             const std::vector<std::string>& prefixes) {
@@ -158,12 +169,7 @@ TEST_F(AutomaticPlayer, WhiteSwitchedOnJustBeforeTheHandOverPlaysItsTurnOnce) {
 TEST_F(AutomaticPlayer, PendingCallsPlayOnlyForTheSideToMoveAndNeverInANewGame) {
     TempFolder folder("automatic-load");
     auto saved = [&](const std::string& name, bool blackToMove, bool over) {
-        auto s = newGame();
-        s->setBlackRound(blackToMove);
-        s->setIsGameOver(over);
-        const std::string path = folder.file(name);
-        EXPECT_TRUE(GameManager(s).saveChessBoardToJSON(path));
-        return path;
+        return savedStart(folder, name, blackToMove, over);
     };
     const std::string blackToMove = saved("black.json", true, false);
     const std::string whiteToMove = saved("white.json", false, false);
@@ -254,12 +260,7 @@ TEST_F(AutomaticPlayer, LoadedGamePlaysOnForTheAutomaticSideToMove) {
     TempFolder folder("automatic-load-hand-over");
     testing::ScriptedFilePanels panels;
     auto saved = [&](const std::string& name, bool blackToMove, bool over) {
-        auto s = newGame();
-        s->setBlackRound(blackToMove);
-        s->setIsGameOver(over);
-        const std::string path = folder.file(name);
-        EXPECT_TRUE(GameManager(s).saveChessBoardToJSON(path));
-        return path;
+        return savedStart(folder, name, blackToMove, over);
     };
     struct Save {
         const char* name;
@@ -340,10 +341,7 @@ TEST_F(AutomaticPlayer, LoadedGamePlaysOnForTheAutomaticSideToMove) {
 // without the panel's hand-over): it hands the turn over as a clicked obstacle does.
 TEST_F(AutomaticPlayer, StepThatFindsTheOtherSideToMoveHandsOver) {
     TempFolder folder("automatic-step-hand-over");
-    auto white = newGame();
-    white->setBlackRound(false);
-    const std::string path = folder.file("white.json");
-    ASSERT_TRUE(GameManager(white).saveChessBoardToJSON(path));
+    const std::string path = savedStart(folder, "white.json", false, false);
 
     state->setWhiteAutoOperate(true);
     switchOn(manager, true);
