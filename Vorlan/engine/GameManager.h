@@ -54,9 +54,6 @@ class GameManager {
 
     // Automatic players.
     void autoOperate(bool player) const;
-    // After a successful load: ends the waiting calls of the sides switched off, and hands the
-    // turn to the side to move if it is automatic.
-    void handOverAfterLoad() const;
     void randomSelect() const;
     void randomMove(const std::vector<Square>& availableMovesList, Square selected) const;
     void randomPlace(Int obstacleType) const;
@@ -104,6 +101,9 @@ class GameManager {
     // a side, only while that side is still to move.
     void scheduleHandOver(std::optional<bool> onlyWhileSideToMove) const;
     void handOverToAutomaticSide() const;
+    // After a successful load: ends the waiting calls of the sides switched off, and hands the
+    // turn to the side to move if it is automatic.
+    void handOverAfterLoad() const;
     // Puts the next call of player's chain on the main queue; call(manager) runs only if no new
     // game has ended the chain by the time it comes due.
     template <class Call>
